@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dataset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMap>
+#include <QStringList>
+
+namespace db {
+
+class Connection;
+
+// A statement with named parameters (":NAME") on a connection. open() runs a SELECT and
+// holds its whole result in memory (it is a DataSet); execute() runs anything else.
+// Both open the connection first when it is closed.
+//
+// Parameters are bound by name, ignoring case; a name used several times in one
+// statement takes one value. Numbers are bound as floating point, dates as dates, codes
+// as strings. A parameter left unbound is bound as NULL.
+//
+// Result columns follow the connection's data-type mapping rules (see typemapping.h).
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(Connection &connection, QObject *parent = nullptr);
+    ~Query() override;
+
+    Connection &connection() const { return m_connection; }
+
+    // SQL text as lines (joined with "\n").
+    QStringList &sql() { return m_sql; }
+    void setSql(const QString &text);
+    void setSql(const QStringList &lines) { m_sql = lines; }
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+
+    // Parameter names found in the text, upper-cased, each once, in order of first use.
+    QStringList paramNames() const;
+
+    void bindFloat(const QString &name, double v);
+    void bindString(const QString &name, const QString &v);
+    void bindDate(const QString &name, const QDate &v);
+    void bindDateTime(const QString &name, const QDateTime &v);
+    void bindNull(const QString &name);
+    void bindValue(const QString &name, const QVariant &v);
+    QVariant boundValue(const QString &name) const;
+    void clearBindings();
+
+    void open() override;   // throws DbError (message of the database)
+    void execute();         // throws DbError; rows affected in rowsAffected()
+    int rowsAffected() const { return m_rowsAffected; }
+
+    // Statements executed through any Query since start (tests count round trips).
+    static qint64 executedCount();
+
+private:
+    Connection &m_connection;
+    QStringList m_sql;
+    QMap<QString, QVariant> m_bindings;  // upper-cased name -> value
+    int m_rowsAffected = 0;
+};
+
+} // namespace db
