@@ -16,14 +16,26 @@ enum class Engine { None, Embedded, Oracle };
 // "DEFAULT COMPANY"). Names are compared without regard to case.
 //
 // - No login prompt ever appears: missing credentials simply fail the open.
-// - "Database" chooses the engine: "sqlite:PATH", or a path to an existing ".db" file,
-//   opens the embedded SQLite engine; anything else is an Oracle connect identifier
-//   (QOCI when the Qt build has it, otherwise QODBC with Oracle's ODBC driver, whose
-//   name comes from the setting R101_ORACLE_ODBC_DRIVER).
+// - "Database" chooses the engine (engineFor):
+//     "sqlite:PATH" (also "sqlite::memory:"), a path to an existing ".db" file, or a
+//       Windows drive path ending ".db"      -> embedded SQLite engine; the file must exist
+//       (unless setCreateIfMissing) and be a SQLite database; it is never created otherwise;
+//     "odbc:CONNECTION-STRING"               -> ODBC with that connection string as given
+//       (plus UID/PWD from the parameters): any ODBC driver, used to exercise that route;
+//     "WORD:REST" where REST does not start with a port number ("host:1521/svc" is
+//       EZConnect) and WORD is not tcp/tcps followed by "//"
+//                                            -> error "Unknown database engine prefix ...";
+//     anything else                          -> an Oracle connect identifier (TNS alias,
+//       EZConnect, descriptor): QOCI when the Qt build has it, otherwise QODBC with
+//       "DRIVER={<driver>};DBQ=<identifier>", <driver> from the setting
+//       R101_ORACLE_ODBC_DRIVER (default "Oracle 21 ODBC driver").
+//   ODBC attribute values holding ';', braces and the like are braced, so no parameter
+//   can add attributes of its own. Error texts never hold the password.
 // - Statements run on a closed connection open it first (which runs afterConnect).
 // - Rewriting a parameter of an open connection closes it: a non-empty value of a custom
 //   parameter always counts as a rewrite; "Database", "User_Name", "Password" and
-//   "DriverID" only when their stored value changes.
+//   "DriverID" only when their stored value changes. Removing a parameter that is present
+//   closes; removing an absent one does nothing.
 // - "Database", "User_Name" and "Password" are stored without leading and trailing blanks
 //   and control characters; other values are stored as given. An empty value removes
 //   the parameter.
@@ -75,9 +87,17 @@ public:
     // Number of successful opens since creation (tests and diagnostics).
     int openCount() const { return m_openCount; }
 
+    // Replaces ODBC PWD=/PASSWORD= values and every occurrence of password in text by
+    // "***". Used on every error text built from a driver's message.
+    static QString scrubSecret(const QString &text, const QString &password);
+
 private:
     void openEmbedded(const QString &path);
     void openOracle(const QString &identifier);
+    void openOdbc(QString connectionString, const QString &driver, const QString &shownName);
+    [[noreturn]] void failOpen(const QString &message);
+    void dropQtDatabase();
+    qsizetype indexOfParam(const QString &name) const;
     static bool isTypedParam(const QString &name);
 
     QString m_name;

@@ -47,8 +47,9 @@ public:
     int recordCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int recNo() const { return m_current; }     // 0-based; -1 when empty
+    // Leaving a record in edit or insert state posts it first.
     void first();
-    void last();
+    void last();    // also sets eof(), as the classic dataset does
     void next();    // past the last row sets eof()
     void prior();
     void moveTo(int recNo);
@@ -70,7 +71,8 @@ public:
     void cancel();
     void deleteRecord();
 
-    // Value of the current record (used by Field).
+    // Value of the current record (used by Field). setValue converts to the field's type
+    // (whole-number fields round); throws DbError outside edit or insert state.
     QVariant value(int column) const;
     void setValue(int column, const QVariant &v);
 
@@ -90,6 +92,11 @@ protected:
     DataSetState m_state = DataSetState::Inactive;
     Row m_editBuffer;
     int m_editRow = -1;
+
+private:
+    void checkBrowseMode();
+    void checkActive() const;
+    void setCurrent(int row);
 };
 
 } // namespace db

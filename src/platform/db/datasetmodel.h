@@ -23,7 +23,11 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
 private:
+    void reset();
+    void onRowChanged(int row);
+
     QPointer<DataSet> m_ds;
+    int m_rowCount = 0;   // rows the view knows of, to tell an appended row from an edit
 };
 
 } // namespace db

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QStringList>
 
+class QSqlQuery;
+
 namespace db {
 
 class Connection;
@@ -19,7 +21,11 @@ class Connection;
 // statement takes one value. Numbers are bound as floating point, dates as dates, codes
 // as strings. A parameter left unbound is bound as NULL.
 //
-// Result columns follow the connection's data-type mapping rules (see typemapping.h).
+// Result columns follow the connection's data-type mapping rules (see typemapping.h). On
+// the embedded engine a column's declared type feeds the rules; an expression column
+// (no declared type) takes its type from its values: numbers Double, text String, and
+// text that is all canonical date text DateTimeStamp. Dates are bound to the embedded
+// engine as canonical text (kEmbeddedDateFormat).
 class Query : public DataSet {
     Q_OBJECT
 public:
@@ -46,6 +52,7 @@ public:
     QVariant boundValue(const QString &name) const;
     void clearBindings();
 
+    // Runs the statement again also when already open (a fresh result each time).
     void open() override;   // throws DbError (message of the database)
     void execute();         // throws DbError; rows affected in rowsAffected()
     int rowsAffected() const { return m_rowsAffected; }
@@ -54,6 +61,8 @@ public:
     static qint64 executedCount();
 
 private:
+    QSqlQuery prepareAndRun();   // opens the connection when closed; throws DbError
+
     Connection &m_connection;
     QStringList m_sql;
     QMap<QString, QVariant> m_bindings;  // upper-cased name -> value

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+// Subcommands of the r101 tool. Each takes the arguments after its name and returns the
+// process exit code; each file cmd_*.cpp defines one or more of them.
+int cmdDemoDb(const QStringList &args);
+int cmdSummary(const QStringList &args);

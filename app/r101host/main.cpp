@@ -1,0 +1,266 @@
+// r101host: the reference host of the R101 module. It loads libr101 at run time, resolves the
+// exports by name and drives them as the suite's host does: connection text, optional company
+// switch, report window modal or not, LibExit, unload. The last error is printed after each
+// call.
+
+#include "host/r101exports.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <optional>
+
+namespace {
+
+enum ExitCode { Ok = 0, ExportFailed = 1, Usage = 2, LoadFailed = 3 };
+
+const char kUsage[] =
+    "usage: r101host [options]\n"
+    "  --module PATH        the module (default: libr101.so next to this program)\n"
+    "  --config FILE        connection text: NAME=value lines (SERVER NAME, USER NAME,\n"
+    "                       PASSWORD, DEFAULT COMPANY), passed to the module as they stand\n"
+    "  --server NAME        SERVER NAME (sqlite:PATH for the embedded engine)\n"
+    "  --user NAME          USER NAME\n"
+    "  --password-env VAR   read PASSWORD from the environment variable VAR\n"
+    "                       (default R101_PASSWORD; the password is never printed)\n"
+    "  --company N          DEFAULT COMPANY\n"
+    "  --set-company N      call SetEmpresa(N) after connecting\n"
+    "  --report MODE        open the report window: modal, modeless or none (default none)\n"
+    "  --host-app           create the host's own application object before loading, as a\n"
+    "                       Qt host does (otherwise the module creates its own)\n"
+    "  --wait               after a modeless report, run the event loop until its window closes\n"
+    "  --no-libexit         unload without calling LibExit (shows how the module refuses it)\n"
+    "Values given as options come before the lines of --config (the first line of a name counts).\n";
+
+struct Options {
+    QString modulePath;
+    QString configFile;
+    QString server, user, passwordEnv = QStringLiteral("R101_PASSWORD"), company;
+    std::optional<double> setCompany;
+    QString report = QStringLiteral("none");
+    bool hostApp = false;
+    bool wait = false;
+    bool libExit = true;
+};
+
+void printLine(const QString &text, FILE *to = stdout)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+}
+
+bool parseOptions(const QStringList &args, Options &o, QString &error)
+{
+    const QStringList valued = {QStringLiteral("--module"), QStringLiteral("--config"),
+                                QStringLiteral("--server"), QStringLiteral("--user"),
+                                QStringLiteral("--password-env"), QStringLiteral("--company"),
+                                QStringLiteral("--set-company"), QStringLiteral("--report")};
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--host-app")) {
+            o.hostApp = true;
+            continue;
+        }
+        if (a == QLatin1String("--wait")) {
+            o.wait = true;
+            continue;
+        }
+        if (a == QLatin1String("--no-libexit")) {
+            o.libExit = false;
+            continue;
+        }
+        if (!valued.contains(a)) {
+            error = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = QStringLiteral("option %1 needs a value").arg(a);
+            return false;
+        }
+        const QString v = args.at(++i);
+        if (a == QLatin1String("--module"))
+            o.modulePath = v;
+        else if (a == QLatin1String("--config"))
+            o.configFile = v;
+        else if (a == QLatin1String("--server"))
+            o.server = v;
+        else if (a == QLatin1String("--user"))
+            o.user = v;
+        else if (a == QLatin1String("--password-env"))
+            o.passwordEnv = v;
+        else if (a == QLatin1String("--company"))
+            o.company = v;
+        else if (a == QLatin1String("--report"))
+            o.report = v;
+        else if (a == QLatin1String("--set-company")) {
+            bool ok = false;
+            const double code = v.toDouble(&ok);
+            if (!ok) {
+                error = QStringLiteral("--set-company needs a number, not \"%1\"").arg(v);
+                return false;
+            }
+            o.setCompany = code;
+        }
+    }
+    const QStringList modes = {QStringLiteral("none"), QStringLiteral("modal"), QStringLiteral("modeless")};
+    if (!modes.contains(o.report)) {
+        error = QStringLiteral("--report takes modal, modeless or none");
+        return false;
+    }
+    if (o.configFile.isEmpty() && o.server.isEmpty()) {
+        error = QStringLiteral("give a connection: --config FILE or --server NAME");
+        return false;
+    }
+    return true;
+}
+
+QString defaultModulePath()
+{
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return QDir(QFileInfo(exe).absolutePath()).filePath(QStringLiteral("libr101.so"));
+}
+
+// The connection text: lines from the options first, then the file's bytes as they stand.
+bool connectionText(const Options &o, QByteArray &text, QString &error)
+{
+    QStringList lines;
+    if (!o.server.isEmpty())
+        lines << QStringLiteral("SERVER NAME=") + o.server;
+    if (!o.user.isEmpty())
+        lines << QStringLiteral("USER NAME=") + o.user;
+    const QString password = qEnvironmentVariable(o.passwordEnv.toLocal8Bit().constData());
+    if (!password.isEmpty())
+        lines << QStringLiteral("PASSWORD=") + password;
+    if (!o.company.isEmpty())
+        lines << QStringLiteral("DEFAULT COMPANY=") + o.company;
+    text = lines.join(QStringLiteral("\r\n")).toLocal8Bit();
+    if (o.configFile.isEmpty())
+        return true;
+    QFile file(o.configFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(o.configFile, file.errorString());
+        return false;
+    }
+    if (!text.isEmpty())
+        text += "\r\n";
+    text += file.readAll();
+    return true;
+}
+
+struct Module {
+    void *handle = nullptr;
+    R101_DBSyncXE_Fn dbSync = nullptr;
+    R101_SetEmpresa_Fn setEmpresa = nullptr;
+    R101_ReportExport_Fn report = nullptr;
+    R101_LibExit_Fn libExit = nullptr;
+    R101_LastError_Fn lastError = nullptr;
+};
+
+template<typename Fn>
+bool resolve(void *handle, const char *name, Fn &fn, QString &error)
+{
+    fn = reinterpret_cast<Fn>(dlsym(handle, name));
+    if (!fn)
+        error = QStringLiteral("the module has no export %1").arg(QLatin1String(name));
+    return fn != nullptr;
+}
+
+bool loadModule(const QString &path, Module &m, QString &error)
+{
+    m.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m.handle) {
+        error = QStringLiteral("cannot load the module: %1").arg(QString::fromLocal8Bit(dlerror()));
+        return false;
+    }
+    return resolve(m.handle, "DBSyncXE", m.dbSync, error) && resolve(m.handle, "SetEmpresa", m.setEmpresa, error)
+        && resolve(m.handle, "Ex_F_RResumoDesclassificacoesRastreabilidade", m.report, error)
+        && resolve(m.handle, "LibExit", m.libExit, error)
+        && resolve(m.handle, "R101_LastError", m.lastError, error);
+}
+
+// Prints the export's outcome; true when it succeeded.
+bool report(const Module &m, const char *call)
+{
+    const char *error = m.lastError();
+    if (error && *error) {
+        printLine(QStringLiteral("%1: error: %2").arg(QLatin1String(call), QString::fromUtf8(error)), stderr);
+        return false;
+    }
+    printLine(QStringLiteral("%1: ok").arg(QLatin1String(call)));
+    return true;
+}
+
+bool runSequence(const Module &m, const Options &o, const QByteArray &text)
+{
+    m.dbSync(0, 0, text.constData());
+    if (!report(m, "DBSyncXE"))
+        return false;
+    if (o.setCompany) {
+        m.setEmpresa(*o.setCompany);
+        if (!report(m, "SetEmpresa"))
+            return false;
+    }
+    if (o.report != QLatin1String("none")) {
+        const bool modal = o.report == QLatin1String("modal");
+        m.report(0, modal ? 1 : 0);
+        if (!report(m, "Ex_F_RResumoDesclassificacoesRastreabilidade"))
+            return false;
+        if (!modal && o.wait && QCoreApplication::instance())
+            QCoreApplication::exec();
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        return Ok;
+    }
+    Options options;
+    QString error;
+    QByteArray text;
+    if (!parseOptions(args, options, error) || !connectionText(options, text, error)) {
+        printLine(QStringLiteral("r101host: %1").arg(error), stderr);
+        std::fputs(kUsage, stderr);
+        return Usage;
+    }
+
+    std::optional<QApplication> hostApp;
+    if (options.hostApp)
+        hostApp.emplace(argc, argv);
+
+    Module module;
+    const QString path = options.modulePath.isEmpty() ? defaultModulePath() : options.modulePath;
+    if (!loadModule(path, module, error)) {
+        printLine(QStringLiteral("r101host: %1").arg(error), stderr);
+        if (module.handle)
+            dlclose(module.handle);
+        return LoadFailed;
+    }
+
+    const bool sequenceOk = runSequence(module, options, text);
+    bool exitOk = true;
+    if (options.libExit) {
+        module.libExit();
+        exitOk = report(module, "LibExit");
+    }
+    if (dlclose(module.handle) != 0) {
+        printLine(QStringLiteral("r101host: cannot unload the module: %1").arg(QString::fromLocal8Bit(dlerror())), stderr);
+        return LoadFailed;
+    }
+    printLine(QStringLiteral("unloaded"));
+    return sequenceOk && exitOk ? Ok : ExportFailed;
+}

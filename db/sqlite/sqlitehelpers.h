@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/db/dberror.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+// Thin RAII wrappers over the SQLite C API, used where the embedded engine talks to
+// SQLite directly (function emulation, demo generator).
+namespace embedded::detail {
+
+[[noreturn]] inline void throwSqlite(sqlite3 *db, const QString &what)
+{
+    throw db::DbError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+inline void exec(sqlite3 *db, const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        throw db::DbError(msg);
+    }
+}
+
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            throwSqlite(db, QString::fromUtf8(sql).simplified().left(60));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+
+    // Parameters are 1-based, in the order of the statement's "?".
+    void bind(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void bind(int i, int v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void bind(int i, double v) { sqlite3_bind_double(m_stmt, i, v); }
+    void bind(int i, const QByteArray &utf8)
+    {
+        if (utf8.isNull())
+            sqlite3_bind_null(m_stmt, i);
+        else
+            sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int i, const char *utf8) { bind(i, utf8 ? QByteArray(utf8) : QByteArray()); }
+    void bind(int i, const QString &s) { bind(i, s.isNull() ? QByteArray() : s.toUtf8()); }
+    void bindBlob(int i, const QByteArray &bytes)
+    {
+        if (bytes.isNull())
+            sqlite3_bind_null(m_stmt, i);
+        else
+            sqlite3_bind_blob(m_stmt, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
+
+    // Runs an insert or update to completion and resets for the next row.
+    void run()
+    {
+        if (sqlite3_step(m_stmt) != SQLITE_DONE)
+            throwSqlite(m_db, QStringLiteral("insert"));
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    // Steps a query; true while a row is available.
+    bool next()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throwSqlite(m_db, QStringLiteral("query"));
+        return false;
+    }
+    qint64 int64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    double real(int col) const { return sqlite3_column_double(m_stmt, col); }
+    QString text(int col) const
+    {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col)) : QString();
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// One integer from a one-row query (0 when there is no row).
+inline qint64 scalarInt(sqlite3 *db, const char *sql)
+{
+    Statement s(db, sql);
+    return s.next() ? s.int64(0) : 0;
+}
+
+} // namespace embedded::detail

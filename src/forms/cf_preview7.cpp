@@ -1,0 +1,554 @@
+#include "cf_preview7.h"
+
+#include "cf_preview7_logic.h"
+#include "numedit.h"
+#include "speedbutton.h"
+#include "uihooks.h"
+
+#include <platform/report/fonts.h>
+#include <platform/report/report.h>
+#include <platform/report/viewer.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+QPointer<TCF_Preview7> CF_Preview7;
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+
+enum Glyph { GlyphFirst, GlyphPrior, GlyphNext, GlyphLast, GlyphPrinter, GlyphDoor };
+
+// Window fonts as the suite states them: family and height in pixels.
+QFont windowFont(int pixelHeight, bool bold = false)
+{
+    QFont f(report::resolveFamily(QStringLiteral("MS Sans Serif")));
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
+void drawArrowGlyph(QPainter &p, Glyph glyph, int size)
+{
+    const double m = size / 2.0;
+    const double h = size * 0.3;
+    const bool left = glyph == GlyphFirst || glyph == GlyphPrior;
+    QPainterPath head;
+    if (left) {
+        head.moveTo(m - h / 2, m);
+        head.lineTo(m + h / 2, m - h);
+        head.lineTo(m + h / 2, m + h);
+    } else {
+        head.moveTo(m + h / 2, m);
+        head.lineTo(m - h / 2, m - h);
+        head.lineTo(m - h / 2, m + h);
+    }
+    head.closeSubpath();
+    p.fillPath(head, Qt::black);
+    if (glyph == GlyphFirst)
+        p.fillRect(QRectF(m - h / 2 - 3, m - h, 2, 2 * h), Qt::black);
+    if (glyph == GlyphLast)
+        p.fillRect(QRectF(m + h / 2 + 1, m - h, 2, 2 * h), Qt::black);
+}
+
+void drawPrinterGlyph(QPainter &p, int size, const QColor &c)
+{
+    const double u = size / 16.0;
+    p.setPen(QPen(c, u));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4 * u, 2 * u, 8 * u, 5 * u));        // paper in
+    p.setBrush(c.lighter(170));
+    p.drawRect(QRectF(1.5 * u, 7 * u, 13 * u, 5 * u));     // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4 * u, 10 * u, 8 * u, 4.5 * u));     // paper out
+}
+
+void drawDoorGlyph(QPainter &p, int size, const QColor &c)
+{
+    const double u = size / 16.0;
+    p.setPen(QPen(c, u));
+    p.setBrush(c.lighter(160));
+    p.drawRect(QRectF(7 * u, 1.5 * u, 7 * u, 13 * u));     // door frame
+    p.setBrush(c);
+    p.drawEllipse(QPointF(4 * u, 4 * u), 1.3 * u, 1.3 * u); // figure leaving
+    p.drawLine(QPointF(4 * u, 5.5 * u), QPointF(3.5 * u, 10 * u));
+    p.drawLine(QPointF(3.5 * u, 10 * u), QPointF(1.5 * u, 14 * u));
+    p.drawLine(QPointF(3.5 * u, 10 * u), QPointF(5.5 * u, 14 * u));
+    p.drawLine(QPointF(1.5 * u, 7 * u), QPointF(6.5 * u, 7 * u));
+}
+
+// Two-state glyph: normal and greyed (disabled).
+QIcon makeGlyph(Glyph glyph, int size)
+{
+    QIcon icon;
+    for (const bool enabled : {true, false}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = enabled ? QColor(Qt::black) : QColor(Qt::gray);
+        if (glyph == GlyphPrinter)
+            drawPrinterGlyph(p, size, c);
+        else if (glyph == GlyphDoor)
+            drawDoorGlyph(p, size, c);
+        else
+            drawArrowGlyph(p, glyph, size);
+        if (!enabled) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(pm.rect(), Qt::gray);
+        }
+        p.end();
+        icon.addPixmap(pm, enabled ? QIcon::Normal : QIcon::Disabled);
+    }
+    return icon;
+}
+
+QFrame *makeGroupPanel(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);   // lowered inner bevel
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLabel *makeCaption(QWidget *parent, const QString &name, const QString &text, QPoint pos)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kNavy);
+    label->setPalette(pal);
+    label->move(pos);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CF_Preview7"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    setFont(windowFont(11));
+    resize(941, 658);
+    setSizeGripEnabled(false);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    buildToolBar();
+    layout->addWidget(ToolBar1);
+
+    ppViewer1 = new report::Viewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setDeadSpace(30);
+    ppViewer1->setZoomSetting(report::zsPageWidth);
+    connect(ppViewer1, &report::Viewer::PageChange, this,
+            [this] { ppViewer1PageChange(ppViewer1); });
+    connect(ppViewer1, &report::Viewer::StatusChange, this,
+            [this] { ppViewer1StatusChange(ppViewer1); });
+    layout->addWidget(ppViewer1, 1);
+
+    buildStatusLine();
+    layout->addWidget(Panel1);
+
+    buildPopupMenu();
+    // The page field comes first of the window's tab stops, then the zoom list.
+    setTabOrder(NumEdit1, AdrockComboBox1);
+}
+
+TCF_Preview7::~TCF_Preview7() = default;
+
+void TCF_Preview7::buildToolBar()
+{
+    ToolBar1 = new QFrame(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(55);
+    ToolBar1->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);   // border line under it
+
+    auto commandButton = [this](const QString &name, const QString &caption, const QString &hint,
+                                Glyph glyph, int left) {
+        auto *b = new forms::SpeedButton(ToolBar1);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setToolTip(hint);
+        b->setIcon(makeGlyph(glyph, 24));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->applyCommandStyle();
+        b->setFont(windowFont(11, true));
+        b->setGeometry(left, 0, 65, 50);
+        return b;
+    };
+    B_Sair = commandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                           QStringLiteral("Fechar a janela"), GlyphDoor, 0);
+    B_Sair->setOnClick([this](QObject *s) { B_SairClick(s); });
+    B_Imprime = commandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprimir o relatório"), GlyphPrinter, 65);
+    B_Imprime->setOnClick([this](QObject *s) { B_ImprimeClick(s); });
+
+    ToolButton7 = new QFrame(ToolBar1);
+    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
+    ToolButton7->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    ToolButton7->setGeometry(130, 2, 8, 46);
+
+    Panel4 = new QFrame(ToolBar1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setGeometry(138, 0, 543, 50);
+    buildPagingGroup();
+    buildZoomGroup();
+}
+
+forms::SpeedButton *TCF_Preview7::addPageButton(const QString &name, const QString &hint, int glyph,
+                                                int left, void (TCF_Preview7::*handler)(QObject *))
+{
+    auto *b = new forms::SpeedButton(Panel2);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setIcon(makeGlyph(Glyph(glyph), 16));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    b->setGeometry(left, 20, 25, 25);
+    b->setOnClick([this, handler](QObject *s) { (this->*handler)(s); });
+    return b;
+}
+
+void TCF_Preview7::buildPagingGroup()
+{
+    Panel2 = makeGroupPanel(Panel4, QStringLiteral("Panel2"), QRect(0, 0, 155, 49));
+    Label2 = makeCaption(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), QPoint(53, 2));
+    SpeedButton3 = addPageButton(QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
+                                 GlyphFirst, 7, &TCF_Preview7::SpeedButton3Click);
+    SpeedButton4 = addPageButton(QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
+                                 GlyphPrior, 34, &TCF_Preview7::SpeedButton4Click);
+    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1->setGeometry(61, 19, 34, 24);
+    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->setAlignment(taCenter);
+    NumEdit1->setDecimals(0);
+    NumEdit1->setShowSeparator(true);
+    NumEdit1->setValue(1);
+    NumEdit1->setFont(windowFont(13, true));
+    NumEdit1->setOnEnter([this](QObject *s) { NumEdit1Enter(s); });
+    NumEdit1->setOnExit([this](QObject *s) { NumEdit1Exit(s); });
+    NumEdit1->setOnKeyDown([this](QObject *s, int &key, Qt::KeyboardModifiers shift) {
+        NumEdit1KeyDown(s, key, shift);
+    });
+    NumEdit1->installEventFilter(this);
+    SpeedButton5 = addPageButton(QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
+                                 GlyphNext, 98, &TCF_Preview7::SpeedButton5Click);
+    SpeedButton6 = addPageButton(QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
+                                 GlyphLast, 125, &TCF_Preview7::SpeedButton6Click);
+}
+
+void TCF_Preview7::buildZoomGroup()
+{
+    Panel3 = makeGroupPanel(Panel4, QStringLiteral("Panel3"), QRect(158, 0, 138, 49));
+    Label3 = makeCaption(Panel3, QStringLiteral("Label3"), QStringLiteral("Zoom"), QPoint(51, 3));
+    AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1->setEditable(false);
+    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
+                               QStringLiteral("Tamanho Normal"), QStringLiteral("10%"),
+                               QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
+                               QStringLiteral("100%"), QStringLiteral("150%")});
+    AdrockComboBox1->setMaxVisibleItems(AdrockComboBox1->count());
+    AdrockComboBox1->setGeometry(7, 21, 124, AdrockComboBox1->sizeHint().height());
+    AdrockComboBox1->installEventFilter(this);
+    connect(AdrockComboBox1, &QComboBox::activated, this, [this] {
+        forms::callWithDefaultHandler(this, [this] { AdrockComboBox1Change(AdrockComboBox1); });
+    });
+}
+
+void TCF_Preview7::buildStatusLine()
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(15);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    QFont f = font();
+    f.setBold(true);
+    L_Status->setFont(f);
+    QPalette pal = L_Status->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    L_Status->setPalette(pal);
+    L_Status->move(11, 2);
+    L_Status->resize(600, 13);
+}
+
+QAction *TCF_Preview7::addMenuItem(const QString &name, const QString &caption,
+                                   const QKeySequence &shortcut,
+                                   void (TCF_Preview7::*handler)(QObject *))
+{
+    QAction *a = PopupMenu1->addAction(caption);
+    a->setObjectName(name);
+    if (caption == u"-") {
+        a->setSeparator(true);
+        return a;
+    }
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, a, handler] {
+        forms::callWithDefaultHandler(this, [&] { (this->*handler)(a); });
+    });
+    addAction(a);   // shortcuts act anywhere in the window
+    return a;
+}
+
+void TCF_Preview7::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Imprime1 = addMenuItem(QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
+                           QKeySequence(Qt::CTRL | Qt::Key_P), &TCF_Preview7::Imprime1Click);
+    N1 = addMenuItem(QStringLiteral("N1"), QStringLiteral("-"), {}, nullptr);
+    Irparapgina1 = addMenuItem(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
+                               QKeySequence(Qt::CTRL | Qt::Key_G), &TCF_Preview7::Irparapgina1Click);
+    Zoom1 = addMenuItem(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
+    N3 = addMenuItem(QStringLiteral("N3"), QStringLiteral("-"), {}, nullptr);
+    Sair1 = addMenuItem(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
+                        &TCF_Preview7::Sair1Click);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+}
+
+void TCF_Preview7::Execute(report::Report *Report)
+{
+    ppViewer1->setReport(Report);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    forms::execModal(this);
+}
+
+// ---- events -------------------------------------------------------------------------------
+
+void TCF_Preview7::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FormShow(this);
+    // The page field is the window's first tab stop: it takes the focus as the window opens.
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TCF_Preview7::isMenuShortcut(QKeyEvent *event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    for (const QAction *a : PopupMenu1->actions()) {
+        if (!a->isSeparator() && a->shortcut() == pressed)
+            return true;
+    }
+    return false;
+}
+
+bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
+{
+    // The menu's shortcuts win over the controls' own use of those keys (the edit's undo
+    // on Ctrl+Z).
+    if (event->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(event)))
+        return true;
+    // Focus that arrives with the window's activation is the page field's first focus after
+    // the window opens; the edit itself does not count it as entering.
+    if (watched == NumEdit1 && event->type() == QEvent::FocusIn && !Executed) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            forms::callWithDefaultHandler(this, [this] { NumEdit1Enter(NumEdit1); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCF_Preview7::FormShow(QObject *)
+{
+    Executed = false;
+    const QSignalBlocker blocker(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(0);
+}
+
+void TCF_Preview7::NumEdit1Enter(QObject *)
+{
+    if (Executed)
+        return;
+    if (report::Report *r = ppViewer1->Report())
+        r->PrintToDevices();
+    Executed = true;
+}
+
+void TCF_Preview7::NumEdit1Exit(QObject *)
+{
+    const int page = preview::pageNumberOf(NumEdit1->Value(), numedit::localeSeparators().decimal);
+    ppViewer1->GotoPage(page);
+}
+
+void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift)
+{
+    report::ViewerScrollBox *box = ppViewer1->ScrollBox();
+    report::ControlScrollBar &vert = box->VertScrollBar();
+    report::ControlScrollBar &horz = box->HorzScrollBar();
+    const Qt::KeyboardModifiers held =
+        Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool ctrlAlone = held == Qt::ControlModifier && QApplication::mouseButtons() == Qt::NoButton;
+    const int bottom = vert.Range() - box->ClientHeight();
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NumEdit1Exit(Sender);
+        break;
+    case Qt::Key_PageUp:
+        if (vert.Position() != 0) {
+            vert.setPosition(vert.Position() - 10 * vert.Increment());
+        } else {
+            ppViewer1->PriorPage();
+            vert.setPosition(vert.Range() - box->ClientHeight());
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (bottom == vert.Position()) {
+            ppViewer1->NextPage();
+            vert.setPosition(0);
+        } else {
+            vert.setPosition(vert.Position() + 10 * vert.Increment());
+        }
+        break;
+    case Qt::Key_End:
+        if (ctrlAlone)
+            ppViewer1->LastPage();
+        else
+            vert.setPosition(bottom);
+        break;
+    case Qt::Key_Home:
+        if (ctrlAlone)
+            ppViewer1->FirstPage();
+        else
+            vert.setPosition(0);
+        break;
+    case Qt::Key_Left:
+        horz.setPosition(horz.Position() - horz.Increment());
+        break;
+    case Qt::Key_Up:
+        vert.setPosition(vert.Position() - vert.Increment());
+        break;
+    case Qt::Key_Right:
+        horz.setPosition(horz.Position() + horz.Increment());
+        break;
+    case Qt::Key_Down:
+        vert.setPosition(vert.Position() + vert.Increment());
+        break;
+    default:
+        break;
+    }
+}
+
+void TCF_Preview7::ppViewer1PageChange(QObject *)
+{
+    NumEdit1->setValue(ppViewer1->AbsolutePageNo());
+}
+
+void TCF_Preview7::ppViewer1StatusChange(QObject *)
+{
+    L_Status->setText(ppViewer1->Status());
+}
+
+void TCF_Preview7::SpeedButton3Click(QObject *)
+{
+    ppViewer1->FirstPage();
+}
+
+void TCF_Preview7::SpeedButton4Click(QObject *)
+{
+    ppViewer1->PriorPage();
+}
+
+void TCF_Preview7::SpeedButton5Click(QObject *)
+{
+    ppViewer1->NextPage();
+}
+
+void TCF_Preview7::SpeedButton6Click(QObject *)
+{
+    ppViewer1->LastPage();
+}
+
+void TCF_Preview7::AdrockComboBox1Change(QObject *)
+{
+    struct ZoomItem {
+        const char16_t *text;
+        report::TZoomSetting setting;
+        int percent;
+    };
+    static const ZoomItem items[] = {
+        {u"Largura da Página", report::zsPageWidth, 0}, {u"Página Inteira", report::zsWholePage, 0},
+        {u"Tamanho Normal", report::zsPercentage, 100}, {u"10%", report::zsPercentage, 10},
+        {u"25%", report::zsPercentage, 25},             {u"50%", report::zsPercentage, 50},
+        {u"75%", report::zsPercentage, 75},             {u"100%", report::zsPercentage, 100},
+        {u"150%", report::zsPercentage, 150},
+    };
+    const QString chosen = AdrockComboBox1->currentText();
+    for (const ZoomItem &item : items) {
+        if (chosen != QStringView(item.text))
+            continue;
+        if (item.setting == report::zsPercentage)
+            ppViewer1->setZoomPercentage(item.percent);
+        else
+            ppViewer1->setZoomSetting(item.setting);
+        break;
+    }
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::B_ImprimeClick(QObject *)
+{
+    ppViewer1->Print();
+}
+
+void TCF_Preview7::B_SairClick(QObject *)
+{
+    close();
+}
+
+void TCF_Preview7::Imprime1Click(QObject *)
+{
+    B_Imprime->Click();
+}
+
+void TCF_Preview7::Irparapgina1Click(QObject *)
+{
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::Zoom1Click(QObject *)
+{
+    AdrockComboBox1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::Sair1Click(QObject *)
+{
+    B_Sair->Click();
+}
+
+void TCF_Preview7::SpeedButton1Click(QObject *)
+{
+    ppViewer1->Print();
+}
+
+void TCF_Preview7::SpeedButton2Click(QObject *)
+{
+    close();
+}

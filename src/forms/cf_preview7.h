@@ -1,0 +1,108 @@
+#pragma once
+
+#include "notifyevent.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class TNumEdit;
+
+namespace forms {
+class SpeedButton;
+}
+namespace report {
+class Report;
+class Viewer;
+}
+
+// The on-screen preview of a report: a maximised window with the page viewer, commands to
+// print and close, page buttons, a page-number field and a zoom list.
+//
+// The caller sets the report's device to the screen, calls Execute (modal; returns when the
+// window closes) and releases the window afterwards. The report is generated when the page
+// field first receives the focus after each showing, which happens as the window opens.
+class TCF_Preview7 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCF_Preview7(QWidget *parent = nullptr);
+    ~TCF_Preview7() override;
+
+    // Makes Report the viewer's report and shows the window modally.
+    void Execute(report::Report *Report);
+
+    void FormShow(QObject *Sender);
+    void NumEdit1Enter(QObject *Sender);
+    void NumEdit1Exit(QObject *Sender);
+    void NumEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void ppViewer1PageChange(QObject *Sender);
+    void ppViewer1StatusChange(QObject *Sender);
+    void SpeedButton3Click(QObject *Sender);
+    void SpeedButton4Click(QObject *Sender);
+    void SpeedButton5Click(QObject *Sender);
+    void SpeedButton6Click(QObject *Sender);
+    void AdrockComboBox1Change(QObject *Sender);
+    void B_ImprimeClick(QObject *Sender);
+    void B_SairClick(QObject *Sender);
+    void Imprime1Click(QObject *Sender);
+    void Irparapgina1Click(QObject *Sender);
+    void Zoom1Click(QObject *Sender);
+    void Sair1Click(QObject *Sender);
+    void SpeedButton1Click(QObject *Sender);
+    void SpeedButton2Click(QObject *Sender);
+
+    report::Viewer *ppViewer1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *L_Status = nullptr;
+    QFrame *ToolBar1 = nullptr;
+    forms::SpeedButton *B_Imprime = nullptr;
+    QFrame *ToolButton7 = nullptr;
+    forms::SpeedButton *B_Sair = nullptr;
+    QFrame *Panel4 = nullptr;
+    QFrame *Panel2 = nullptr;
+    forms::SpeedButton *SpeedButton3 = nullptr;
+    forms::SpeedButton *SpeedButton4 = nullptr;
+    forms::SpeedButton *SpeedButton5 = nullptr;
+    forms::SpeedButton *SpeedButton6 = nullptr;
+    TNumEdit *NumEdit1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QLabel *Label3 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Imprime1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *Irparapgina1 = nullptr;
+    QAction *Zoom1 = nullptr;
+    QAction *N3 = nullptr;
+    QAction *Sair1 = nullptr;
+    QComboBox *AdrockComboBox1 = nullptr;
+
+    // True once the report has been generated since the window was last shown.
+    bool executed() const { return Executed; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolBar();
+    void buildPagingGroup();
+    void buildZoomGroup();
+    void buildStatusLine();
+    void buildPopupMenu();
+    forms::SpeedButton *addPageButton(const QString &name, const QString &hint, int glyph, int left,
+                                      void (TCF_Preview7::*handler)(QObject *));
+    QAction *addMenuItem(const QString &name, const QString &caption, const QKeySequence &shortcut,
+                         void (TCF_Preview7::*handler)(QObject *));
+    bool isMenuShortcut(QKeyEvent *event) const;
+
+    bool Executed = false;
+};
+
+// The preview window last created (by TCF_Print_Form7::Preview or a report's run); cleared
+// when that window is destroyed.
+extern QPointer<TCF_Preview7> CF_Preview7;

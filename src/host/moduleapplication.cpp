@@ -1,0 +1,84 @@
+#include "moduleapplication.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace module {
+namespace {
+
+QApplication *g_ownApplication = nullptr;
+QPointer<QWidget> g_applicationWindow;
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QApplication *createOwnApplication()
+{
+    // QApplication keeps references to argc and argv for its whole life.
+    static char name[] = "r101";
+    static char platformOption[] = "-platform";
+    static char offscreen[] = "offscreen";
+    static char *argv[] = {name, platformOption, offscreen, nullptr};
+    static int argc = 0;
+#ifdef Q_OS_WIN
+    argc = 1;
+#else
+    argc = hasDisplay() ? 1 : 3;
+#endif
+    g_ownApplication = new QApplication(argc, argv);
+    return g_ownApplication;
+}
+
+} // namespace
+
+QApplication *ensureModuleApplication()
+{
+    QCoreApplication *existing = QCoreApplication::instance();
+    if (auto *app = qobject_cast<QApplication *>(existing))
+        return app;
+    if (existing) {
+        throw std::runtime_error("The host's application object is not a widgets application "
+                                 "(QApplication): the module cannot create its windows");
+    }
+    return createOwnApplication();
+}
+
+bool ownsApplication()
+{
+    return g_ownApplication != nullptr;
+}
+
+QWidget *applicationWindow()
+{
+    return g_applicationWindow.data();
+}
+
+QWidget *ensureApplicationWindow()
+{
+    ensureModuleApplication();
+    if (!g_applicationWindow) {
+        auto *window = new QWidget(nullptr, Qt::Window);
+        window->setObjectName(QStringLiteral("Application"));
+        g_applicationWindow = window;
+    }
+    return g_applicationWindow.data();
+}
+
+void releaseModuleApplication()
+{
+    QWidget *window = g_applicationWindow.data();
+    g_applicationWindow.clear();
+    delete window;
+
+    QApplication *app = g_ownApplication;
+    g_ownApplication = nullptr;
+    delete app;
+}
+
+} // namespace module

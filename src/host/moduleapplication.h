@@ -1,0 +1,28 @@
+#pragma once
+
+class QApplication;
+class QWidget;
+
+namespace module {
+
+// The module's application object: the host's QApplication when it has one, otherwise one
+// the module creates (once) and deletes at finalisation. Widgets exist only after it.
+// Throws std::runtime_error when the host runs a non-GUI application object, under which no
+// window can be created.
+//
+// Without a display (no DISPLAY or WAYLAND_DISPLAY and no QT_QPA_PLATFORM) a module-created
+// application uses the offscreen platform, so a console host is not aborted by Qt.
+QApplication *ensureModuleApplication();
+
+// True when the module created the application object (and so must delete it).
+bool ownsApplication();
+
+// The module's hidden top-level window, owner of the module's windows; created by
+// ensureApplicationWindow(), nullptr before and after finalisation.
+QWidget *applicationWindow();
+QWidget *ensureApplicationWindow();
+
+// Deletes the hidden window and, when the module created it, the application object.
+void releaseModuleApplication();
+
+} // namespace module

@@ -1,0 +1,417 @@
+#include "connection.h"
+
+#include "dberror.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+Connection::EmbeddedInitializer &embeddedInitializer()
+{
+    static Connection::EmbeddedInitializer init;
+    return init;
+}
+
+QString nextQtConnectionName(const QString &name)
+{
+    static QAtomicInteger<quint64> serial;
+    return QStringLiteral("r101_%1_%2").arg(name).arg(++serial);
+}
+
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20 || c.category() == QChar::Other_Control;
+}
+
+QString trimBlanksAndControls(const QString &v)
+{
+    qsizetype b = 0, e = v.size();
+    while (b < e && isBlankOrControl(v.at(b)))
+        ++b;
+    while (e > b && isBlankOrControl(v.at(e - 1)))
+        --e;
+    return v.mid(b, e - b);
+}
+
+bool sameName(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+const QLatin1String kSqlitePrefix("sqlite:");
+const QLatin1String kOdbcPrefix("odbc:");
+
+// An ODBC attribute value, braced when it holds characters the connection-string syntax
+// gives a meaning to (so a password cannot add attributes of its own).
+QString odbcValue(const QString &v)
+{
+    static const QRegularExpression special(QStringLiteral("[;{}=\\[\\](),?*!@]|^\\s|\\s$"));
+    if (!v.contains(special))
+        return v;
+    QString escaped = v;
+    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+QString oracleOdbcDriverName()
+{
+    const QString env = qEnvironmentVariable("R101_ORACLE_ODBC_DRIVER").trimmed();
+    return env.isEmpty() ? QStringLiteral("Oracle 21 ODBC driver") : env;
+}
+
+QString installHint(const QString &driver)
+{
+    return QStringLiteral(
+               "To reach Oracle install either Oracle Instant Client with a Qt QOCI plugin, or "
+               "unixODBC with Oracle's ODBC driver registered (odbcinst.ini) under the name "
+               "'%1' (the setting R101_ORACLE_ODBC_DRIVER names another driver).")
+        .arg(driver);
+}
+
+} // namespace
+
+QString Connection::scrubSecret(const QString &text, const QString &password)
+{
+    QString out = text;
+    static const QRegularExpression pwd(
+        QStringLiteral("(PWD|PASSWORD)\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    out.replace(pwd, QStringLiteral("\\1=***"));
+    if (!password.isEmpty())
+        out.replace(password, QStringLiteral("***"));
+    return out;
+}
+
+Connection::Connection(const QString &name, QObject *parent)
+    : QObject(parent), m_name(name)
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+// ---- parameter list --------------------------------------------------------------
+
+qsizetype Connection::indexOfParam(const QString &name) const
+{
+    for (qsizetype i = 0; i < m_params.size(); ++i) {
+        if (m_params.at(i).first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString Connection::param(const QString &name) const
+{
+    const qsizetype i = indexOfParam(name);
+    return i < 0 ? QString() : m_params.at(i).second;
+}
+
+bool Connection::hasParam(const QString &name) const
+{
+    return indexOfParam(name) >= 0;
+}
+
+bool Connection::isTypedParam(const QString &name)
+{
+    return sameName(name, "Database") || sameName(name, "User_Name")
+        || sameName(name, "Password") || sameName(name, "DriverID");
+}
+
+void Connection::setParam(const QString &name, const QString &value)
+{
+    const bool trims = sameName(name, "Database") || sameName(name, "User_Name")
+        || sameName(name, "Password");
+    const QString stored = trims ? trimBlanksAndControls(value) : value;
+    if (stored.isEmpty()) {
+        removeParam(name);
+        return;
+    }
+    const qsizetype i = indexOfParam(name);
+    const bool changed = i < 0 || m_params.at(i).second != stored;
+    if (i < 0)
+        m_params.append({name, stored});
+    else
+        m_params[i].second = stored;
+    // A custom parameter counts as rewritten whenever it is given a value.
+    if (changed || !isTypedParam(name))
+        close();
+}
+
+void Connection::removeParam(const QString &name)
+{
+    const qsizetype i = indexOfParam(name);
+    if (i < 0)
+        return;
+    m_params.removeAt(i);
+    close();
+}
+
+QStringList Connection::params() const
+{
+    QStringList out;
+    out.reserve(m_params.size());
+    for (const auto &p : m_params)
+        out << p.first + QLatin1Char('=') + p.second;
+    return out;
+}
+
+void Connection::setParams(const QStringList &lines)
+{
+    close();
+    m_params.clear();
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString name = line.left(eq);
+        if (!hasParam(name))
+            setParam(name, line.mid(eq + 1));
+    }
+}
+
+void Connection::setEmbeddedInitializer(EmbeddedInitializer init)
+{
+    embeddedInitializer() = std::move(init);
+}
+
+// ---- engine choice ---------------------------------------------------------------
+
+Engine Connection::engineFor(const QString &database)
+{
+    const QString db = database.trimmed();
+    if (db.isEmpty())
+        return Engine::None;
+    if (db.startsWith(kSqlitePrefix, Qt::CaseInsensitive))
+        return Engine::Embedded;
+    if (db.startsWith(kOdbcPrefix, Qt::CaseInsensitive))
+        return Engine::Oracle;
+    // A Windows drive path ("C:\data\plant.db") names a file.
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    if (db.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
+        && (QFileInfo(db).isFile() || db.contains(drive)))
+        return Engine::Embedded;
+    static const QRegularExpression prefix(QStringLiteral("^([A-Za-z][A-Za-z0-9_.-]*):(.*)$"));
+    const auto m = prefix.match(db);
+    if (m.hasMatch()) {
+        const QString rest = m.captured(2);
+        static const QRegularExpression port(QStringLiteral("^\\d+(/|$)"));
+        const bool ezConnect = rest.contains(port);   // host:1521/service
+        const bool protocol = (sameName(m.captured(1), "tcp") || sameName(m.captured(1), "tcps"))
+            && rest.startsWith(QLatin1String("//"));
+        if (!ezConnect && !protocol)
+            return Engine::None;
+    }
+    return Engine::Oracle;
+}
+
+Engine Connection::engine() const
+{
+    return m_open ? m_engine : Engine::None;
+}
+
+QSqlDatabase Connection::database() const
+{
+    if (m_qtName.isEmpty())
+        return {};
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+bool Connection::isOpen() const
+{
+    return m_open;
+}
+
+// ---- open and close --------------------------------------------------------------
+
+void Connection::open()
+{
+    if (m_open)
+        return;
+    if (beforeConnect)
+        beforeConnect(*this);
+
+    const QString database = param(QStringLiteral("Database"));
+    switch (engineFor(database)) {
+    case Engine::Embedded:
+        openEmbedded(database.startsWith(kSqlitePrefix, Qt::CaseInsensitive)
+                         ? database.mid(kSqlitePrefix.size())
+                         : database);
+        break;
+    case Engine::Oracle:
+        openOracle(database);
+        break;
+    case Engine::None:
+        if (database.isEmpty())
+            throw DbError(QStringLiteral("Cannot connect: no database given (parameter Database is empty)"));
+        throw DbError(QStringLiteral("Unknown database engine prefix '%1' in \"%2\" "
+                                     "(use sqlite:PATH for the embedded engine or an Oracle "
+                                     "connect identifier)")
+                          .arg(database.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':'),
+                               database));
+    }
+
+    m_open = true;
+    ++m_openCount;
+    if (m_engine == Engine::Embedded && embeddedInitializer()) {
+        try {
+            embeddedInitializer()(*this);
+        } catch (...) {
+            close();   // an engine without its schemas and functions is of no use
+            throw;
+        }
+    }
+    // An exception here reaches whoever opened; the connection stays open.
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Connection::failOpen(const QString &message)
+{
+    dropQtDatabase();
+    throw DbError(scrubSecret(message, param(QStringLiteral("Password"))));
+}
+
+void Connection::openEmbedded(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Cannot open the embedded database: no file name given"));
+    const bool memory = path == QLatin1String(":memory:");
+    const QFileInfo fi(path);
+    const bool exists = memory || fi.exists();
+    if (!exists && !m_createIfMissing)
+        throw DbError(QStringLiteral("Embedded database file not found: %1").arg(path));
+    if (exists && !memory && !fi.isFile())
+        throw DbError(QStringLiteral("Embedded database path is not a file: %1").arg(path));
+
+    m_qtName = nextQtConnectionName(m_name);
+    // The Qt handles live in this scope only: the registration is dropped after they are gone.
+    const QString error = [&]() -> QString {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+        if (!db.isValid())
+            return QStringLiteral("The Qt SQLite driver (QSQLITE) is not available; install libqt6sql6-sqlite");
+        db.setDatabaseName(path);
+        // A file being created cannot be opened read-only.
+        if (m_readOnly && exists && !memory)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return QStringLiteral("Cannot open embedded database %1: %2").arg(path, db.lastError().text());
+        // Opening is lazy in SQLite: read the schema to find a file that is no database.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return QStringLiteral("File %1 is not an embedded (SQLite) database: %2")
+                .arg(path, probe.lastError().text());
+        return {};
+    }();
+    if (!error.isEmpty())
+        failOpen(error);
+    m_engine = Engine::Embedded;
+}
+
+void Connection::openOracle(const QString &identifier)
+{
+    const QString user = param(QStringLiteral("User_Name"));
+    const QString password = param(QStringLiteral("Password"));
+
+    if (identifier.startsWith(kOdbcPrefix, Qt::CaseInsensitive)) {
+        QString conn = identifier.mid(kOdbcPrefix.size());
+        openOdbc(conn, QString(), identifier);
+        return;
+    }
+    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI"))) {
+        m_qtName = nextQtConnectionName(m_name);
+        const QString error = [&]() -> QString {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QOCI"), m_qtName);
+            db.setDatabaseName(identifier);   // TNS alias or EZConnect; the host stays empty
+            db.setUserName(user);
+            db.setPassword(password);
+            if (db.open())
+                return {};
+            return QStringLiteral("Cannot connect to Oracle database '%1': %2")
+                .arg(identifier, db.lastError().text());
+        }();
+        if (!error.isEmpty())
+            failOpen(error);
+        m_engine = Engine::Oracle;
+        return;
+    }
+    const QString driver = oracleOdbcDriverName();
+    const QString conn = QStringLiteral("DRIVER={%1};DBQ=%2").arg(driver, odbcValue(identifier));
+    openOdbc(conn, driver, identifier);
+}
+
+void Connection::openOdbc(QString conn, const QString &driver, const QString &shownName)
+{
+    const QString user = param(QStringLiteral("User_Name"));
+    const QString password = param(QStringLiteral("Password"));
+    // driver is empty for a connection string given whole ("odbc:...").
+    const QString hint = driver.isEmpty()
+        ? QStringLiteral("Install unixODBC and register the driver the connection string names.")
+        : installHint(driver);
+    // A mistyped embedded file name lands here: say so.
+    const QString fileNote = !driver.isEmpty() && shownName.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
+        ? QStringLiteral(" (No embedded database file %1 exists either.)").arg(shownName)
+        : QString();
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        failOpen(QStringLiteral("No Oracle client is available (neither the Qt QOCI nor the "
+                                "QODBC plugin is installed). ")
+                 + installHint(oracleOdbcDriverName()) + fileNote);
+    if (!user.isEmpty())
+        conn += QStringLiteral(";UID=") + odbcValue(user);
+    if (!password.isEmpty())
+        conn += QStringLiteral(";PWD=") + odbcValue(password);
+
+    m_qtName = nextQtConnectionName(m_name);
+    const QString error = [&]() -> QString {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_qtName);
+        db.setDatabaseName(conn);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3"));
+        if (db.open())
+            return {};
+        const QSqlError err = db.lastError();
+        const QString text = err.text();
+        const bool driverMissing = err.nativeErrorCode().contains(QLatin1String("IM002"))
+            || text.contains(QLatin1String("Can't open lib"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive);
+        QString message = driver.isEmpty()
+            ? QStringLiteral("Cannot connect to database '%1' through ODBC: %2").arg(shownName, text)
+            : QStringLiteral("Cannot connect to Oracle database '%1' through ODBC driver '%2': %3")
+                  .arg(shownName, driver, text);
+        if (driverMissing)
+            message += QStringLiteral(". The ODBC driver is not installed or not registered. ") + hint;
+        return message + fileNote;
+    }();
+    if (!error.isEmpty())
+        failOpen(error);
+    m_engine = Engine::Oracle;
+}
+
+void Connection::dropQtDatabase()
+{
+    if (m_qtName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_qtName);
+    m_qtName.clear();
+}
+
+void Connection::close()
+{
+    dropQtDatabase();
+    m_open = false;
+    m_engine = Engine::None;
+}
+
+} // namespace db

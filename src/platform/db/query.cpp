@@ -1,0 +1,302 @@
+#include "query.h"
+
+#include "connection.h"
+#include "dberror.h"
+#include "typemapping.h"
+
+#include <QAtomicInteger>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QAtomicInteger<qint64> g_executed;
+
+bool isNameChar(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+}
+
+// The placeholders exactly as spelled in the text, in order, each spelling once. Follows
+// the rules of Qt's own placeholder scanner (quoted text skipped, "::" is no placeholder)
+// so that every placeholder Qt sees gets a value.
+QStringList placeholderSpellings(const QString &sql)
+{
+    QStringList out;
+    QChar closing;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = sql.at(i);
+        if (!closing.isNull()) {
+            if (ch == closing) {
+                if (closing == QLatin1Char(']') && i + 1 < n && sql.at(i + 1) == closing)
+                    ++i;
+                else
+                    closing = QChar();
+            }
+            continue;
+        }
+        if (ch == QLatin1Char(':') && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))
+            && i + 1 < n && isNameChar(sql.at(i + 1))) {
+            qsizetype end = i + 2;
+            while (end < n && isNameChar(sql.at(end)))
+                ++end;
+            const QString holder = sql.mid(i, end - i);
+            if (!out.contains(holder))
+                out << holder;
+            i = end - 1;
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
+            closing = ch;
+        } else if (ch == QLatin1Char('[')) {
+            closing = QLatin1Char(']');
+        }
+    }
+    return out;
+}
+
+// A value ready for the engine: numbers as double, dates as the engine takes them.
+QVariant bindable(const QVariant &v, Engine engine)
+{
+    if (isNullValue(v)) {
+        if (v.typeId() == QMetaType::Double)
+            return QVariant(QMetaType::fromType<double>());
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+            return engine == Engine::Embedded ? QVariant(QMetaType::fromType<QString>())
+                                              : QVariant(QMetaType::fromType<QDateTime>());
+        return QVariant(QMetaType::fromType<QString>());
+    }
+    if (isNumericMetaType(v.typeId()))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::QDate) {
+        if (engine == Engine::Embedded)
+            return toEmbeddedDateText(v.toDate());
+        return QDateTime(v.toDate(), QTime(0, 0));
+    }
+    if (v.typeId() == QMetaType::QDateTime)
+        return engine == Engine::Embedded ? QVariant(toEmbeddedDateText(v.toDateTime())) : v;
+    return v;
+}
+
+QString errorText(const QSqlError &e)
+{
+    const QString db = e.databaseText().trimmed();
+    const QString drv = e.driverText().trimmed();
+    if (db.isEmpty())
+        return drv;
+    if (drv.isEmpty())
+        return db;
+    return db + QStringLiteral(" (") + drv + QLatin1Char(')');
+}
+
+// Declared types of the result columns of a SQLite statement (empty for expressions).
+QStringList sqliteDeclaredTypes(const QSqlQuery &q, int columns)
+{
+    QStringList out;
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return QStringList(columns, QString());
+    sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+    for (int i = 0; i < columns; ++i) {
+        const char *d = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        out << (d ? QString::fromUtf8(d) : QString());
+    }
+    return out;
+}
+
+FieldType typeOfValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return FieldType::String;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    case QMetaType::QDateTime: case QMetaType::QDate:
+        return FieldType::DateTimeStamp;
+    default:
+        return isNumericMetaType(v.typeId()) ? FieldType::Double : FieldType::String;
+    }
+}
+
+// An expression column on the embedded engine has no declared type: its type follows its
+// values. Numbers are Double, as a number expression is on the server; text that is all
+// canonical dates is a date-time (a bound date, NVL of dates, ...).
+FieldType expressionType(const QVector<DataSet::Row> &rows, int col, const QSqlField &f)
+{
+    FieldType t = FieldType::Unknown;
+    bool allDates = true;
+    bool anyValue = false;
+    for (const DataSet::Row &r : rows) {
+        const QVariant &v = r.at(col);
+        if (isNullValue(v))
+            continue;
+        anyValue = true;
+        const FieldType vt = typeOfValue(v);
+        if (vt == FieldType::String && !isCanonicalDateText(v.toString()))
+            allDates = false;
+        if (vt != FieldType::String)
+            allDates = false;
+        if (t == FieldType::Unknown || t == vt)
+            t = vt;
+        else if (t == FieldType::Blob || vt == FieldType::Blob)
+            t = FieldType::Blob;
+        else
+            t = FieldType::String;   // mixed numbers and text
+    }
+    if (!anyValue)
+        return isNumericMetaType(f.metaType().id()) ? FieldType::Double : FieldType::String;
+    if (t == FieldType::String && allDates)
+        return FieldType::DateTimeStamp;
+    return t;
+}
+
+} // namespace
+
+Query::Query(Connection &connection, QObject *parent)
+    : DataSet(parent), m_connection(connection)
+{
+}
+
+Query::~Query() = default;
+
+void Query::setSql(const QString &text)
+{
+    m_sql = text.split(QLatin1Char('\n'));
+}
+
+QStringList Query::paramNames() const
+{
+    QStringList out;
+    for (const QString &h : placeholderSpellings(sqlText())) {
+        const QString n = h.mid(1).toUpper();
+        if (!out.contains(n))
+            out << n;
+    }
+    return out;
+}
+
+void Query::bindFloat(const QString &name, double v) { bindValue(name, v); }
+void Query::bindString(const QString &name, const QString &v) { bindValue(name, v); }
+void Query::bindDate(const QString &name, const QDate &v) { bindValue(name, v); }
+void Query::bindDateTime(const QString &name, const QDateTime &v) { bindValue(name, v); }
+void Query::bindNull(const QString &name) { bindValue(name, QVariant()); }
+
+static QString bindingKey(const QString &name)
+{
+    return (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toUpper();
+}
+
+void Query::bindValue(const QString &name, const QVariant &v)
+{
+    m_bindings.insert(bindingKey(name), v);
+}
+
+QVariant Query::boundValue(const QString &name) const
+{
+    return m_bindings.value(bindingKey(name));
+}
+
+void Query::clearBindings()
+{
+    m_bindings.clear();
+}
+
+qint64 Query::executedCount()
+{
+    return g_executed.loadRelaxed();
+}
+
+QSqlQuery Query::prepareAndRun()
+{
+    if (!m_connection.isOpen())
+        m_connection.open();   // runs the connection's set-up before this statement
+    const QString text = sqlText();
+    const Engine engine = m_connection.engine();
+    // Always on our own connection: a QSqlQuery made without one would use the process's
+    // default connection, which belongs to the host.
+    QSqlQuery q(m_connection.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(text))
+        throw DbError(errorText(q.lastError()));
+    for (const QString &holder : placeholderSpellings(text))
+        q.bindValue(holder, bindable(m_bindings.value(holder.mid(1).toUpper()), engine));
+    g_executed.fetchAndAddRelaxed(1);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+void Query::open()
+{
+    close();
+    QSqlQuery q = prepareAndRun();
+    if (!q.isSelect()) {
+        q.finish();
+        throw DbError(QStringLiteral("The statement returned no result set"));
+    }
+    const QSqlRecord rec = q.record();
+    const int columns = rec.count();
+    const Engine engine = m_connection.engine();
+    const bool odbc = m_connection.database().driverName() == QLatin1String("QODBC");
+    // Declared types come from the prepared statement: read them before the last step.
+    const QStringList declared = engine == Engine::Embedded ? sqliteDeclaredTypes(q, columns)
+                                                            : QStringList(columns, QString());
+    QVector<Row> rows;
+    while (q.next()) {
+        Row r(columns);
+        for (int i = 0; i < columns; ++i)
+            r[i] = q.value(i);
+        rows.append(std::move(r));
+    }
+    if (q.lastError().isValid()) {
+        const QString why = errorText(q.lastError());
+        q.finish();
+        throw DbError(why);
+    }
+    q.finish();
+
+    QList<FieldDef> defs;
+    defs.reserve(columns);
+    for (int i = 0; i < columns; ++i) {
+        const QSqlField f = rec.field(i);
+        FieldDef d;
+        d.name = f.name();
+        SourceColumn src;
+        if (engine == Engine::Embedded) {
+            if (!declared.at(i).isEmpty())
+                src = sourceFromDeclaredType(declared.at(i));
+            else
+                src.driverType = expressionType(rows, i, f);
+        } else {
+            src = sourceFromServerField(f, odbc);
+        }
+        d.type = mapFieldType(src);
+        d.precision = src.precision;
+        d.scale = src.kind == SourceKind::Other ? -1 : src.scale;
+        d.size = src.size;
+        defs.append(d);
+    }
+    for (Row &r : rows) {
+        for (int i = 0; i < columns; ++i)
+            r[i] = convertToFieldType(r.at(i), defs.at(i).type);
+    }
+    setData(defs, std::move(rows));
+}
+
+void Query::execute()
+{
+    QSqlQuery q = prepareAndRun();
+    m_rowsAffected = q.numRowsAffected();
+    q.finish();
+}
+
+} // namespace db

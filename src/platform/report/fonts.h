@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QFont;
+
+namespace report {
+
+// Font of a text element as the layout states it: family, size in points, style.
+struct FontSpec {
+    QString family = QStringLiteral("Arial");
+    double pointSize = 8.0;
+    bool bold = false;
+    bool italic = false;
+    QColor color = Qt::black;
+
+    bool operator==(const FontSpec &o) const;
+    bool operator!=(const FontSpec &o) const { return !(*this == o); }
+};
+
+// Layout families mapped onto installed metric-compatible faces ("Arial" -> "Liberation Sans").
+QString resolveFamily(const QString &layoutFamily);
+
+// A QFont for the spec whose pixel size equals pixelsPerMm * the point size in millimetres,
+// for a paint device with the given vertical logical dpi (hinting off so widths scale).
+QFont deviceFont(const FontSpec &spec, double pixelsPerMm, int deviceDpiY);
+
+// Width and line height of text in millimetres, measured at a high resolution so results
+// do not depend on the screen.
+double textWidthMm(const QString &text, const FontSpec &spec);
+double lineHeightMm(const FontSpec &spec);
+
+} // namespace report

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "fonts.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+
+namespace report {
+
+// One drawing operation of a generated page. Rectangles are in millimetres from the
+// top-left corner of the paper.
+struct DrawOp {
+    enum Kind { Rect, Text, Image, Line };
+    Kind kind = Rect;
+    QString name;            // name of the element that produced it
+    QRectF rect;             // millimetres
+    // Rect and Line
+    QColor penColor = Qt::black;
+    double penWidthPt = 0.0; // 0: no outline (Rect); hairline when positive and tiny
+    QColor fillColor;        // invalid: not filled
+    // Text
+    QString text;
+    FontSpec font;
+    int alignment = 0;       // Qt::Alignment flags (horizontal part used)
+    // Image (already fitted: rect is where it lands)
+    QImage image;
+};
+
+// A generated page: paper size and its drawing operations in painting order.
+struct Page {
+    int number = 0;          // 1-based
+    QSizeF sizeMm;
+    QVector<DrawOp> ops;
+};
+
+// Paints a page onto any painter; target is the paper's rectangle in the painter's
+// device coordinates. Fonts are sized for the painter's device, so text stays vector text.
+void paintPage(const Page &page, QPainter &painter, const QRectF &target);
+
+} // namespace report

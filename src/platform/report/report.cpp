@@ -1,0 +1,199 @@
+#include "report.h"
+
+#include "device.h"
+#include "generator_p.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace report {
+
+namespace {
+Report::PrintDialogHook &defaultDialogHook()
+{
+    static Report::PrintDialogHook hook;
+    return hook;
+}
+} // namespace
+
+// ---- CustomReport -------------------------------------------------------------------------
+
+CustomReport::CustomReport() = default;
+CustomReport::~CustomReport() = default;
+
+Band *CustomReport::addBand(BandType type, const QString &name, double heightMm)
+{
+    auto &slot = m_bands[type];
+    if (!slot)
+        slot = std::make_unique<Band>(this, type, name, heightMm);
+    return slot.get();
+}
+
+Band *CustomReport::band(BandType type) const
+{
+    const auto it = m_bands.find(type);
+    return it == m_bands.end() ? nullptr : it->second.get();
+}
+
+Element *CustomReport::findElement(const QString &name) const
+{
+    for (const auto &entry : m_bands) {
+        if (Element *e = entry.second->findElement(name))
+            return e;
+    }
+    for (const auto &entry : m_bands) {
+        for (const auto &e : entry.second->elements()) {
+            if (e->kind() != ElementKind::SubReport)
+                continue;
+            if (Element *inner = static_cast<SubReport *>(e.get())->report()->findElement(name))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+// ---- PrinterSetup -------------------------------------------------------------------------
+
+QSizeF PrinterSetup::paperSizeMm() const
+{
+    const QSizeF portrait = QPageSize(paper).size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
+}
+
+QRectF PrinterSetup::printableRectMm() const
+{
+    return QRectF(QPointF(0, 0), paperSizeMm()).marginsRemoved(margins);
+}
+
+QPageLayout PrinterSetup::pageLayout() const
+{
+    return QPageLayout(QPageSize(paper), orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+// ---- Report -------------------------------------------------------------------------------
+
+Report::Report() = default;
+Report::~Report()
+{
+    for (Device *d : std::as_const(m_devices))
+        d->reportDestroyed();
+}
+
+QDateTime Report::printDateTime() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void Report::setDefaultPrintDialogHook(PrintDialogHook hook)
+{
+    defaultDialogHook() = std::move(hook);
+}
+
+void Report::addDevice(Device *device)
+{
+    if (device && !m_devices.contains(device))
+        m_devices << device;
+}
+
+void Report::removeDevice(Device *device)
+{
+    m_devices.removeAll(device);
+}
+
+void Report::generate()
+{
+    // An event that asks for a new generation while one runs is ignored.
+    if (m_generating)
+        return;
+    m_generating = true;
+    m_pages.clear();
+    try {
+        Generator generator(*this);
+        QVector<Page> pages = generator.run();
+        m_pages = std::move(pages);
+    } catch (...) {
+        m_generating = false;
+        throw;
+    }
+    m_generating = false;
+}
+
+void Report::deliver(const QVector<Device *> &devices)
+{
+    for (Device *d : devices) {
+        d->startJob(m_setup);
+        for (const Page &p : std::as_const(m_pages))
+            d->receivePage(p);
+        d->endJob();
+    }
+}
+
+void Report::PrintToDevices()
+{
+    generate();
+    deliver(m_devices);
+}
+
+void Report::generateTo(Device &device)
+{
+    generate();
+    deliver({&device});
+}
+
+void Report::sendCachedPages(Device &device)
+{
+    if (m_pages.isEmpty())
+        generate();
+    deliver({&device});
+}
+
+bool Report::runPrintDialog(QPrinter &printer)
+{
+    if (!m_showPrintDialog)
+        return true;
+    if (m_dialogHook)
+        return m_dialogHook(printer);
+    if (defaultDialogHook())
+        return defaultDialogHook()(printer);
+    QPrintDialog dialog(&printer);
+    dialog.setMinMax(1, qMax(1, pageCount()));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool Report::printToPrinter(bool regenerate)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_setup.documentName);
+    printer.setPageLayout(m_setup.pageLayout());
+    printer.setFullPage(true);
+    printer.setDuplex(QPrinter::DuplexNone);
+    if (!runPrintDialog(printer))
+        return false;
+    PrinterDevice device(&printer);
+    if (regenerate)
+        generateTo(device);
+    else
+        sendCachedPages(device);
+    return device.ok();
+}
+
+bool Report::printCachedPages()
+{
+    return printToPrinter(false);
+}
+
+bool Report::Print()
+{
+    if (m_deviceType == dtPrinter)
+        return printToPrinter(true);
+    if (m_deviceType == dtPDF) {
+        PdfDevice device(m_pdfFileName);
+        generateTo(device);
+        return device.ok();
+    }
+    PrintToDevices();
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "band.h"
+#include "page.h"
+#include "subreport.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QPrinter;
+
+namespace report {
+
+class DBPipeline;
+class Device;
+
+// Bands and pipeline shared by the main report and child reports.
+class CustomReport {
+public:
+    CustomReport();
+    virtual ~CustomReport();
+    CustomReport(const CustomReport &) = delete;
+    CustomReport &operator=(const CustomReport &) = delete;
+
+    // Main data pipeline (not owned); null or empty means no rows.
+    DBPipeline *dataPipeline() const { return m_pipeline; }
+    void setDataPipeline(DBPipeline *p) { m_pipeline = p; }
+
+    // One band per type; addBand replaces nothing and returns the existing band if present.
+    Band *addBand(BandType type, const QString &name, double heightMm);
+    Band *band(BandType type) const;   // null when absent
+    Band *titleBand() const { return band(BandType::Title); }
+    Band *headerBand() const { return band(BandType::Header); }
+    Band *detailBand() const { return band(BandType::Detail); }
+    Band *summaryBand() const { return band(BandType::Summary); }
+    Band *footerBand() const { return band(BandType::Footer); }
+
+    // Element by exact name in any band of this report or of its child reports.
+    Element *findElement(const QString &name) const;
+    template<class T>
+    T *find(const QString &name) const { return dynamic_cast<T *>(findElement(name)); }
+
+    // Raised each time the report starts generating, before any band.
+    std::function<void()> BeforePrint;
+
+private:
+    DBPipeline *m_pipeline = nullptr;
+    std::map<BandType, std::unique_ptr<Band>> m_bands;
+};
+
+// The report a sub-report element prints (title, detail, summary bands).
+class ChildReport : public CustomReport {
+public:
+    explicit ChildReport(SubReport *owner) : m_owner(owner) {}
+    SubReport *owner() const { return m_owner; }
+
+private:
+    SubReport *m_owner;
+};
+
+// Paper, orientation and margins; all lengths in millimetres.
+struct PrinterSetup {
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins{6.35, 6.35, 6.35, 6.35};
+    QString documentName = QStringLiteral("Report");
+
+    QSizeF paperSizeMm() const;      // oriented
+    QRectF printableRectMm() const;  // paper less margins
+    QPageLayout pageLayout() const;  // for QPrinter / QPdfWriter (zero margins: we place)
+};
+
+// Device types of Print().
+inline const QString dtScreen = QStringLiteral("Screen");
+inline const QString dtPrinter = QStringLiteral("Printer");
+inline const QString dtPDF = QStringLiteral("PDF");
+
+// The main report. Generation (PrintToDevices, Print) runs the report's and the bands'
+// events again and lays out pages as lists of drawing operations; the last generation's
+// pages are cached, so a viewer pages through them and can print them without generating
+// again.
+class Report : public CustomReport {
+public:
+    Report();
+    ~Report() override;
+
+    PrinterSetup &printerSetup() { return m_setup; }
+    const PrinterSetup &printerSetup() const { return m_setup; }
+
+    // "Screen", "Printer" or "PDF".
+    const QString &DeviceType() const { return m_deviceType; }
+    void setDeviceType(const QString &t) { m_deviceType = t; }
+    // Print(): the print dialog before printing (on by default).
+    bool ShowPrintDialog() const { return m_showPrintDialog; }
+    void setShowPrintDialog(bool on) { m_showPrintDialog = on; }
+    // Target file of the "PDF" device type.
+    const QString &pdfFileName() const { return m_pdfFileName; }
+    void setPdfFileName(const QString &f) { m_pdfFileName = f; }
+
+    // Locale of number formats (default: the process's default locale).
+    const QLocale &locale() const { return m_locale; }
+    void setLocale(const QLocale &l) { m_locale = l; }
+    // Clock of the print date-time (default: the current local time), read once per generation.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    QDateTime printDateTime() const;
+
+    // Replaces the print dialog (tests, headless runs): called with the printer to set up;
+    // false cancels the print.
+    using PrintDialogHook = std::function<bool(QPrinter &)>;
+    void setPrintDialogHook(PrintDialogHook hook) { m_dialogHook = std::move(hook); }
+    // Process-wide fallback used when a report has no hook of its own.
+    static void setDefaultPrintDialogHook(PrintDialogHook hook);
+
+    // Devices that receive generated pages (the viewer's screen device); not owned.
+    void addDevice(Device *device);
+    void removeDevice(Device *device);
+
+    // Generates the pages onto the attached devices (and into the cache). An exception from
+    // an event propagates; the cache is then empty.
+    void PrintToDevices();
+    // By DeviceType: "Screen" as PrintToDevices; "Printer" shows the print dialog (unless
+    // turned off), generates and prints; "PDF" generates into pdfFileName. Returns false when
+    // the dialog was cancelled or the output could not be opened.
+    bool Print();
+    // Generates onto one device only (the cache is refreshed too).
+    void generateTo(Device &device);
+
+    // Cached pages of the last generation.
+    const QVector<Page> &pages() const { return m_pages; }
+    bool hasPages() const { return !m_pages.isEmpty(); }
+    int pageCount() const { return int(m_pages.size()); }
+    void clearCache() { m_pages.clear(); }
+    // Sends the cached pages to a device (generating first when there are none).
+    void sendCachedPages(Device &device);
+    // The print dialog and the printer for the cached pages (the viewer's Print).
+    bool printCachedPages();
+
+private:
+    void generate();
+    void deliver(const QVector<Device *> &devices);
+    bool runPrintDialog(QPrinter &printer);
+    bool printToPrinter(bool regenerate);
+
+    PrinterSetup m_setup;
+    QString m_deviceType = dtScreen;
+    bool m_showPrintDialog = true;
+    QString m_pdfFileName;
+    QLocale m_locale;
+    std::function<QDateTime()> m_clock;
+    PrintDialogHook m_dialogHook;
+    QVector<Device *> m_devices;
+    QVector<Page> m_pages;
+    bool m_generating = false;
+};
+
+} // namespace report

@@ -1,0 +1,215 @@
+#include "f_rresumodesclassificacoesrastreabilidade.h"
+
+#include "forms/cf_preview7.h"
+#include "forms/speedbutton.h"
+#include "forms/uihooks.h"
+#include "session/globallibrary.h"
+#include "session/serverhelpers.h"
+
+#include "platform/db/connection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+db::Connection &mainConnection()
+{
+    if (!Global_Library || !Global_Library->DBXConnection)
+        throw std::runtime_error("The global data module does not exist.");
+    return *Global_Library->DBXConnection;
+}
+
+// Wait cursor for the length of a run, restored also when the run fails.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Hides the progress line when the run ends, normally or not.
+class ProgressLine {
+public:
+    explicit ProgressLine(QLabel *label) : m_label(label) {}
+    ~ProgressLine() { m_label->hide(); }
+    ProgressLine(const ProgressLine &) = delete;
+    ProgressLine &operator=(const ProgressLine &) = delete;
+
+private:
+    QLabel *m_label;
+};
+
+} // namespace
+
+TF_RResumoDesclassificacoesRastreabilidade::TF_RResumoDesclassificacoesRastreabilidade(QWidget *parent)
+    : TF_RResumoDesclassificacoesRastreabilidade(mainConnection(), parent)
+{
+}
+
+TF_RResumoDesclassificacoesRastreabilidade::TF_RResumoDesclassificacoesRastreabilidade(
+    db::Connection &connection, QWidget *parent)
+    : TCF_Print_Form7(parent)
+    , m_run(std::make_unique<r101::R101Run>(connection))
+{
+    setObjectName(QStringLiteral("F_RResumoDesclassificacoesRastreabilidade"));
+    setWindowTitle(QStringLiteral("R101 - Resumo Desclassificações Rastreabilidade"));
+    setClientSize(513, 233);
+    buildControls();
+
+    // One handler for both commands; the guard installed at creation sits in front of it.
+    B_Imprime->setOnClick([this](QObject *sender) { B_VisualizaClick(sender); });
+
+    m_run->parameters = [this] { return parameters(); };
+    db::Connection *conn = &connection;
+    m_run->logo = [conn] { return LogotipoEmpresa(*conn); };
+    m_run->progress = [this](int lot, int lots) { showProgress(lot, lots); };
+}
+
+TF_RResumoDesclassificacoesRastreabilidade::~TF_RResumoDesclassificacoesRastreabilidade() = default;
+
+void TF_RResumoDesclassificacoesRastreabilidade::buildControls()
+{
+    Label1 = new QLabel(QStringLiteral("Linha Produção"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setGeometry(40, 108, 75, 16);
+
+    DBLookupComboBoxLinha = new QComboBox(this);
+    DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
+    DBLookupComboBoxLinha->setGeometry(119, 105, 341, 22);
+    connect(DBLookupComboBoxLinha, &QComboBox::currentIndexChanged, this,
+            [this](int index) { lineChosen(index); });
+    Label1->setBuddy(DBLookupComboBoxLinha);
+
+    Label2 = new QLabel(QStringLiteral("Data do Abate"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setGeometry(47, 135, 69, 16);
+
+    cxDateEditDataAbate = new QDateEdit(this);
+    cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
+    cxDateEditDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cxDateEditDataAbate->setCalendarPopup(true);
+    cxDateEditDataAbate->setGeometry(119, 131, 119, 22);
+    Label2->setBuddy(cxDateEditDataAbate);
+
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("L_Progresso"));
+    m_progress->setGeometry(119, 180, 341, 16);
+    m_progress->hide();
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::showEvent(QShowEvent *event)
+{
+    TCF_Print_Form7::showEvent(event);
+    forms::callWithDefaultHandler(this, [this] { FormShow(this); });
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::FormShow(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    cxDateEditDataAbate->setDate(QDate::currentDate());
+    fillLineCombo(m_run->openLines());
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::fillLineCombo(double key)
+{
+    db::ClientDataSet &lines = m_run->cds_LinhaProducao;
+    const QSignalBlocker block(DBLookupComboBoxLinha);
+    DBLookupComboBoxLinha->clear();
+    int chosen = -1;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const double id = lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+        DBLookupComboBoxLinha->addItem(lines.fieldByName(QStringLiteral("DESCRICAO")).asString(), id);
+        if (chosen < 0 && id == key)
+            chosen = DBLookupComboBoxLinha->count() - 1;
+    }
+    DBLookupComboBoxLinha->setCurrentIndex(chosen);
+    lineChosen(chosen);
+}
+
+// The list's current row follows the chosen line: the run reads the line's company there.
+void TF_RResumoDesclassificacoesRastreabilidade::lineChosen(int index)
+{
+    if (index < 0)
+        return;
+    m_run->cds_LinhaProducao.locate(QStringLiteral("ID_LINHA_PRODUCAO"),
+                                    DBLookupComboBoxLinha->itemData(index));
+}
+
+double TF_RResumoDesclassificacoesRastreabilidade::lineKey() const
+{
+    const int index = DBLookupComboBoxLinha->currentIndex();
+    return index < 0 ? 0.0 : DBLookupComboBoxLinha->itemData(index).toDouble();
+}
+
+r101::RunParameters TF_RResumoDesclassificacoesRastreabilidade::parameters() const
+{
+    r101::RunParameters p;
+    p.idLinhaProducao = lineKey();
+    p.dataAbate = cxDateEditDataAbate->date();
+    db::ClientDataSet &lines = m_run->cds_LinhaProducao;
+    if (lines.active() && !lines.isEmpty())
+        p.codigoEmpresa = lines.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    return p;
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::showProgress(int lot, int lots)
+{
+    m_progress->setText(QStringLiteral("Lote %1 de %2").arg(lot).arg(lots));
+    m_progress->show();
+    // Repaint without taking input: a click now would start a command inside this one.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::MontaColunas()
+{
+    m_run->MontaColunas();
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::PreencheColunas()
+{
+    m_run->PreencheColunas();
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sender)
+{
+    TCF_Print_Form7::B_VisualizaClick(Sender);
+    {
+        const WaitCursor wait;
+        const ProgressLine progress(m_progress);
+        const r101::RunParameters p = parameters();
+        m_run->openLotRows(p);
+        m_run->readEmissionDateFlag(p.codigoEmpresa);
+        MontaColunas();
+        PreencheColunas();
+    }
+    if (Sender == B_Visualiza)
+        previewReport();
+    else if (Sender == B_Imprime)
+        printReport();
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::previewReport()
+{
+    report::Report &report = ppRelatorio();
+    report.setDeviceType(report::dtScreen);
+    // Owned by this window and released when Execute returns, also when it fails.
+    std::unique_ptr<TCF_Preview7> preview(new TCF_Preview7(this));
+    CF_Preview7 = preview.get();
+    preview->Execute(&report);
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::printReport()
+{
+    report::Report &report = ppRelatorio();
+    report.setDeviceType(report::dtPrinter);
+    report.Print();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "r101run.h"
+
+#include "forms/cf_print_form7.h"
+
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+
+namespace db {
+class Connection;
+}
+
+// The window of report R101: a production line and a slaughter date, then "&Visualiza"
+// (preview on screen) or "&Imprime" (printer). Both commands run B_VisualizaClick, which
+// tells them apart by Sender. The data work is R101Run's; the window supplies the
+// parameters, the wait cursor and the progress line, and hands the report on.
+class TF_RResumoDesclassificacoesRastreabilidade : public TCF_Print_Form7 {
+    Q_OBJECT
+public:
+    // Statements run on connection; the default is Global_Library->DBXConnection.
+    explicit TF_RResumoDesclassificacoesRastreabilidade(QWidget *parent = nullptr);
+    TF_RResumoDesclassificacoesRastreabilidade(db::Connection &connection, QWidget *parent);
+    ~TF_RResumoDesclassificacoesRastreabilidade() override;
+
+    QLabel *Label1 = nullptr;
+    QComboBox *DBLookupComboBoxLinha = nullptr;
+    QLabel *Label2 = nullptr;
+    QDateEdit *cxDateEditDataAbate = nullptr;
+
+    // Show event: today's date, the line list, its first line chosen.
+    void FormShow(QObject *Sender);
+    // Handler of both B_Visualiza and B_Imprime.
+    void B_VisualizaClick(QObject *Sender) override;
+    void MontaColunas();
+    void PreencheColunas();
+
+    // Key value of the line combo box as a number: 0 when it shows no line.
+    double lineKey() const;
+
+    r101::R101Run &run() { return *m_run; }
+    bool ImprimiDataEmissao() const { return m_run->ImprimiDataEmissao; }
+    report::Report &ppRelatorio() { return m_run->ppRelatorio(); }
+
+    // The progress line shown while a run computes ("Lote k de n"); hidden otherwise.
+    QLabel *progressLabel() const { return m_progress; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void fillLineCombo(double key);
+    void lineChosen(int index);
+    r101::RunParameters parameters() const;
+    void showProgress(int lot, int lots);
+    void previewReport();
+    void printReport();
+
+    std::unique_ptr<r101::R101Run> m_run;
+    QLabel *m_progress = nullptr;
+};

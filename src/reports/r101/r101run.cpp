@@ -1,0 +1,208 @@
+#include "r101run.h"
+
+#include "r101statements.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/typemapping.h"
+
+#include <memory>
+
+namespace r101 {
+
+namespace {
+
+const QString kDataAbate = QStringLiteral("DATA_ABATE");
+const QString kIdLinha = QStringLiteral("ID_LINHA_PRODUCAO");
+
+// The embedded engine echoes a bound date as its stored text; the report prints it as a
+// date, as it does with the production server's DATE.
+void echoedDateAsDate(db::DataSet &ds, const QString &fieldName)
+{
+    const int column = ds.findField(fieldName);
+    if (column < 0 || ds.isEmpty())
+        return;
+    const int current = ds.recNo();
+    bool converted = false;
+    for (int row = 0; row < ds.recordCount(); ++row) {
+        ds.moveTo(row);
+        const QVariant v = ds.value(column);
+        if (v.typeId() != QMetaType::QString)
+            continue;
+        const QDateTime dt = QDateTime::fromString(v.toString(),
+                                                   QLatin1String(db::kEmbeddedDateFormat));
+        if (!dt.isValid())
+            continue;
+        ds.edit();
+        ds.setValue(column, dt);
+        ds.post();
+        converted = true;
+    }
+    if (converted)
+        ds.fieldDefs()[column].type = db::FieldType::DateTimeStamp;
+    ds.moveTo(current);
+}
+
+} // namespace
+
+R101Run::R101Run(db::Connection &connection)
+    : Q_LinhaProducao(connection)
+    , Q_Relatorio(connection)
+    , Q_SiglasCabecalho(connection)
+    , Q_Totais(connection)
+    , qLegendaHabilitacao(connection)
+    , m_connection(connection)
+{
+    prepare(Q_LinhaProducao, Statement::LinhaProducao);
+    prepare(Q_Relatorio, Statement::Relatorio);
+    prepare(Q_SiglasCabecalho, Statement::SiglasCabecalho);
+    prepare(Q_Totais, Statement::Totais);
+    prepare(qLegendaHabilitacao, Statement::LegendaHabilitacao);
+
+    cds_LinhaProducao.setProvider(&Q_LinhaProducao);
+    cds_Relatorio.setProvider(&Q_Relatorio);
+    cds_Relatorio.setUpdateMode(db::ClientDataSet::UpdateMode::WhereKeyOnly);
+    cdsLegendaHabilitacao.setProvider(&qLegendaHabilitacao);
+
+    layout.setDataSets(&cds_Relatorio, &cdsLegendaHabilitacao);
+    report::Report &r = layout.ppRelatorio;
+    r.BeforePrint = [this] { ppRelatorioBeforePrint(); };
+    layout.ppHeaderBand1->BeforePrint = [this] { ppHeaderBand1BeforePrint(); };
+    layout.ppDetailBand1->BeforePrint = [this] { ppDetailBand1BeforePrint(); };
+    layout.ppSummaryBand1->BeforePrint = [this] { ppSummaryBand1BeforePrint(); };
+}
+
+R101Run::~R101Run()
+{
+    // The pipelines point at these datasets; detach before members go.
+    layout.setDataSets(nullptr, nullptr);
+}
+
+RunParameters R101Run::currentParameters() const
+{
+    return parameters ? parameters() : RunParameters{};
+}
+
+double R101Run::openLines()
+{
+    // The statement text depends on the engine, which is known once connected.
+    prepare(Q_LinhaProducao, Statement::LinhaProducao);
+    cds_LinhaProducao.close();
+    cds_LinhaProducao.open();
+    cds_LinhaProducao.first();
+    if (cds_LinhaProducao.isEmpty())
+        return 0;
+    return cds_LinhaProducao.fieldByName(kIdLinha).asFloat();
+}
+
+void R101Run::openLotRows(const RunParameters &p)
+{
+    cds_Relatorio.close();
+    prepare(Q_Relatorio, Statement::Relatorio);
+    Q_Relatorio.bindFloat(kIdLinha, p.idLinhaProducao);
+    Q_Relatorio.bindDate(kDataAbate, p.dataAbate);
+    cds_Relatorio.open();
+    echoedDateAsDate(cds_Relatorio, QStringLiteral("P_DATA_ABATE"));
+    cds_Relatorio.first();
+}
+
+void R101Run::readEmissionDateFlag(double codigoEmpresa)
+{
+    auto q = std::make_unique<db::Query>(m_connection);
+    prepare(*q, Statement::DataEmissao);
+    q->bindFloat(QStringLiteral("codigo_empresa"), codigoEmpresa);
+    q->open();
+    ImprimiDataEmissao = !q->isEmpty()
+        && q->fieldByName(QStringLiteral("DATA_EMISSAO_RELATORIO")).asFloat() == 1;
+}
+
+void R101Run::MontaColunas()
+{
+    const RunParameters p = currentParameters();
+    Q_SiglasCabecalho.close();
+    prepare(Q_SiglasCabecalho, Statement::SiglasCabecalho);
+    Q_SiglasCabecalho.bindFloat(kIdLinha, p.idLinhaProducao);
+    Q_SiglasCabecalho.bindDate(kDataAbate, p.dataAbate);
+    Q_SiglasCabecalho.open();
+
+    vTotal.fill(0.0);
+    m_headerRows = readHeaderRows(Q_SiglasCabecalho);
+    layoutColumns(layout.ppRelatorio, m_headerRows);
+}
+
+void R101Run::PreencheColunas()
+{
+    prepare(Q_Totais, Statement::Totais);
+    const int lots = cds_Relatorio.recordCount();
+    cds_Relatorio.first();
+    while (!cds_Relatorio.eof()) {
+        if (progress)
+            progress(cds_Relatorio.recNo() + 1, lots);
+        const double idLote = cds_Relatorio.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asFloat();
+        Q_SiglasCabecalho.first();
+        int n = 1;
+        while (!Q_SiglasCabecalho.eof()) {
+            Q_Totais.close();
+            Q_Totais.bindString(QStringLiteral("SIGLA"),
+                                Q_SiglasCabecalho.fieldByName(QStringLiteral("SIGLA")).asString());
+            Q_Totais.bindString(QStringLiteral("TIPO_GRUPO"),
+                                Q_SiglasCabecalho.fieldByName(QStringLiteral("TIPO_GRUPO")).asString());
+            Q_Totais.bindFloat(QStringLiteral("ID_LOTE_ABATE"), idLote);
+            Q_Totais.bindFloat(QStringLiteral("CONDENACAO"),
+                               Q_SiglasCabecalho.fieldByName(QStringLiteral("CONDENACAO")).asFloat());
+            Q_Totais.bindFloat(QStringLiteral("NAO_APREENDIDAS"),
+                               Q_SiglasCabecalho.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat());
+            Q_Totais.open();
+            const double qtde = Q_Totais.isEmpty()
+                ? 0.0 : Q_Totais.fieldByName(QStringLiteral("QTDE")).asFloat();
+            cds_Relatorio.edit();
+            // Header rows past the stored columns fail here on the missing field.
+            cds_Relatorio.fieldByName(QStringLiteral("COLUNA%1").arg(n)).setAsFloat(qtde);
+            cds_Relatorio.post();
+            ++n;
+            Q_SiglasCabecalho.next();
+        }
+        cds_Relatorio.next();
+    }
+    cds_Relatorio.first();
+}
+
+void R101Run::prepareReport()
+{
+    const RunParameters p = currentParameters();
+    openLotRows(p);
+    readEmissionDateFlag(p.codigoEmpresa);
+    MontaColunas();
+    PreencheColunas();
+}
+
+void R101Run::ppRelatorioBeforePrint()
+{
+    report::Image *image = layout.ppImage1;
+    if (!image->visible() || image->tag() != 0)
+        return;
+    image->setTag(1);   // loaded once per window, however many generations follow
+    try {
+        image->setPicture(logo ? logo() : QImage());
+    } catch (...) {
+        // No logo is not an error of the report.
+    }
+}
+
+void R101Run::ppHeaderBand1BeforePrint()
+{
+    layout.ppLabel3->setVisible(ImprimiDataEmissao);
+    layout.ppSystemVariable1->setVisible(ImprimiDataEmissao);
+}
+
+void R101Run::ppSummaryBand1BeforePrint()
+{
+    const RunParameters p = currentParameters();
+    cdsLegendaHabilitacao.close();
+    prepare(qLegendaHabilitacao, Statement::LegendaHabilitacao);
+    qLegendaHabilitacao.bindFloat(kIdLinha, p.idLinhaProducao);
+    qLegendaHabilitacao.bindDate(kDataAbate, p.dataAbate);
+    cdsLegendaHabilitacao.open();
+}
+
+} // namespace r101

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "r101columns.h"
+#include "r101layout.h"
+
+#include "platform/db/clientdataset.h"
+#include "platform/db/query.h"
+
+#include <QDate>
+#include <QImage>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace r101 {
+
+// What a run reads from the window's parameter controls.
+struct RunParameters {
+    double idLinhaProducao = 0;   // key value of the line combo box, as a number
+    QDate dataAbate;              // date of the date edit
+    double codigoEmpresa = 0;     // company of the selected line (current row of the line list)
+};
+
+// The data side of report R101, without widgets: the window's queries and datasets, the
+// run that builds the matrix (MontaColunas, PreencheColunas), the printed report and its
+// band events. The window and the command-line tool drive the same object.
+class R101Run {
+public:
+    explicit R101Run(db::Connection &connection);
+    ~R101Run();
+    R101Run(const R101Run &) = delete;
+    R101Run &operator=(const R101Run &) = delete;
+
+    // Parameter controls, read again by the run and by the legend's band event.
+    std::function<RunParameters()> parameters;
+    // Company logo of the session's current company; null image when there is none.
+    std::function<QImage()> logo;
+    // Called before each lot's cells are computed: lot k (1-based) of n.
+    std::function<void(int k, int n)> progress;
+
+    // Data components.
+    db::Query Q_LinhaProducao;
+    db::ClientDataSet cds_LinhaProducao;
+    db::Query Q_Relatorio;
+    db::ClientDataSet cds_Relatorio;
+    db::Query Q_SiglasCabecalho;
+    db::Query Q_Totais;
+    db::Query qLegendaHabilitacao;
+    db::ClientDataSet cdsLegendaHabilitacao;
+
+    bool ImprimiDataEmissao = false;
+    std::array<double, kStoredColumns> vTotal{};   // reset by every run; never printed
+
+    R101Layout layout;
+    report::Report &ppRelatorio() { return layout.ppRelatorio; }
+
+    // Opens the production-line list; returns the first line's key (0 when empty).
+    double openLines();
+
+    // Steps of a run up to the hand-over to preview or printer, in order: lot rows,
+    // emission-date flag, MontaColunas, PreencheColunas. A failure ends the run there.
+    void prepareReport();
+
+    void openLotRows(const RunParameters &p);
+    void readEmissionDateFlag(double codigoEmpresa);
+    void MontaColunas();
+    void PreencheColunas();
+
+    // The header rows MontaColunas read in this run.
+    const QVector<HeaderRow> &headerRows() const { return m_headerRows; }
+
+    // Band events of the report.
+    void ppRelatorioBeforePrint();
+    void ppHeaderBand1BeforePrint();
+    void ppDetailBand1BeforePrint() {}
+    void ppSummaryBand1BeforePrint();
+
+private:
+    RunParameters currentParameters() const;
+
+    db::Connection &m_connection;
+    QVector<HeaderRow> m_headerRows;
+};
+
+} // namespace r101

@@ -1,0 +1,460 @@
+#include "r101statements.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace r101 {
+
+namespace {
+
+QStringList lines(const QString &text)
+{
+    QStringList out = text.split(QLatin1Char('\n'));
+    while (!out.isEmpty() && out.constLast().trimmed().isEmpty())
+        out.removeLast();
+    while (!out.isEmpty() && out.constFirst().trimmed().isEmpty())
+        out.removeFirst();
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Production lines
+
+const char16_t kLinhaOracle[] = uR"(
+select /*PRG#8428*/ * from (
+  select l.id_linha_producao, l.codigo_empresa, l.descricao as descricao,
+         decode(l.codigo_empresa, VORTA.PKG_VORTA.Get_Empresa, 1, 2) campo_ordem
+    from vorta_pcp.linha_producao l, vorta_fis.empresa e
+   where l.codigo_empresa = e.codigo_empresa
+     AND l.Ativa=1
+     AND VORTA.PERMISSAO_EMPRESA( e.codigo_empresa) = 1
+     AND l.tipo_processo = 'M'
+)order by campo_ordem, descricao
+)";
+
+const char16_t kLinhaEmbedded[] = uR"(
+select /*PRG#8428*/ * from (
+  select l.id_linha_producao, l.codigo_empresa, l.descricao as descricao,
+         decode(l.codigo_empresa, PKG_VORTA_GET_EMPRESA(), 1, 2) campo_ordem
+    from vorta_pcp.linha_producao l, vorta_fis.empresa e
+   where l.codigo_empresa = e.codigo_empresa
+     AND l.Ativa=1
+     AND PERMISSAO_EMPRESA( e.codigo_empresa) = 1
+     AND l.tipo_processo = 'M'
+)order by campo_ordem, descricao
+)";
+
+// ---------------------------------------------------------------------------------------
+// Lot rows. The matrix columns and their accumulators start at 0 and are filled in memory.
+
+QString zeroColumns()
+{
+    QStringList cols;
+    for (int n = 1; n <= 19; ++n)
+        cols << QStringLiteral("       0 COLUNA%1").arg(n);
+    for (int n = 1; n <= 19; ++n)
+        cols << QStringLiteral("       0 TOTAL%1").arg(n);
+    return cols.join(QStringLiteral(",\n"));
+}
+
+const char16_t kRelatorioOracle[] = uR"(
+SELECT TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
+       TMP.LINHA_PRODUCAO, TMP.USUARIO, TMP.ID_LOTE_ABATE,
+       SUM(TMP.QUANTIDADE) TOTAL_RECEBIDO,
+%COLUMNS%
+  FROM (SELECT 'Serviço de Inspeção Federal - ' ||
+               CASE WHEN LP.SIF IS NOT NULL AND LP.LOCAL_PRODUCAO IS NOT NULL
+                    THEN LP.SIF || ' - ' || LP.LOCAL_PRODUCAO
+                    ELSE E.SIF || ' - ' || NVL(LP.LOCAL_PRODUCAO, E.CIDADE || '-' || E.UF)
+               END SIF,
+               LPAD(L.sequencia, 2,'0' ) LOTE,
+               DA.SIGLA DESTINO,
+               LP.ID_LINHA_PRODUCAO,
+               :DATA_ABATE P_DATA_ABATE,
+               LP.ID_LINHA_PRODUCAO || ' - ' || LP.DESCRICAO LINHA_PRODUCAO,
+               TRIM(USER) USUARIO,
+               L.ID_LOTE_ABATE,
+               (SELECT SUM(LC.QUANTIDADE)
+                  FROM VORTA_PEC.LOTE_ABATE_CURRAL LC
+                 WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) QUANTIDADE
+          FROM VORTA_PCP.LINHA_PRODUCAO LP,
+               VORTA_FIS.EMPRESA E,
+               VORTA_PEC.DESTINO_ABATE DA,
+               VORTA_PEC.LOTE_ABATE L,
+               VORTA_PEC.ORDEM_COMPRA_GADO OC
+         WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
+           AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+           AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
+           AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
+           AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+           AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+           AND L.DATA = :DATA_ABATE) TMP
+ GROUP BY TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
+          TMP.LINHA_PRODUCAO, TMP.USUARIO, TMP.ID_LOTE_ABATE
+ ORDER BY TMP.LOTE
+)";
+
+const char16_t kRelatorioEmbedded[] = uR"(
+SELECT TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
+       TMP.LINHA_PRODUCAO, TMP.USUARIO, TMP.ID_LOTE_ABATE,
+       SUM(TMP.QUANTIDADE) TOTAL_RECEBIDO,
+%COLUMNS%
+  FROM (SELECT CONCAT('Serviço de Inspeção Federal - ',
+                      CASE WHEN LP.SIF IS NOT NULL AND LP.LOCAL_PRODUCAO IS NOT NULL
+                           THEN CONCAT(LP.SIF, ' - ', LP.LOCAL_PRODUCAO)
+                           ELSE CONCAT(E.SIF, ' - ',
+                                       NVL(LP.LOCAL_PRODUCAO, CONCAT(E.CIDADE, '-', E.UF)))
+                      END) SIF,
+               LPAD(L.sequencia, 2,'0' ) LOTE,
+               DA.SIGLA DESTINO,
+               LP.ID_LINHA_PRODUCAO,
+               :DATA_ABATE P_DATA_ABATE,
+               CONCAT(LP.ID_LINHA_PRODUCAO, ' - ', LP.DESCRICAO) LINHA_PRODUCAO,
+               TRIM(USER()) USUARIO,
+               L.ID_LOTE_ABATE,
+               (SELECT SUM(LC.QUANTIDADE)
+                  FROM VORTA_PEC.LOTE_ABATE_CURRAL LC
+                 WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) QUANTIDADE
+          FROM VORTA_PCP.LINHA_PRODUCAO LP,
+               VORTA_FIS.EMPRESA E,
+               VORTA_PEC.DESTINO_ABATE DA,
+               VORTA_PEC.LOTE_ABATE L,
+               VORTA_PEC.ORDEM_COMPRA_GADO OC
+         WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
+           AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+           AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
+           AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
+           AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+           AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+           AND L.DATA = :DATA_ABATE) TMP
+ GROUP BY TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
+          TMP.LINHA_PRODUCAO, TMP.USUARIO, TMP.ID_LOTE_ABATE
+ ORDER BY TMP.LOTE
+)";
+
+// ---------------------------------------------------------------------------------------
+// Header rows: control points, the two fixed "DIF" sub-columns, the day's habilitations
+// and "TOTAL", cut to 22 rows in the order the branches yield them.
+
+const char16_t kSiglasOracle[] = uR"(
+SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
+       TMP.SIGLA, TMP.TIPO_GRUPO, TMP.CONDENACAO, TMP.NAO_APREENDIDAS,
+       SUM(DECODE(TIPO_GRUPO , 'P', 1,0 )) OVER() QTDE_PROCEDENCIA,
+       SUM(DECODE(TIPO_GRUPO , 'P', 0,1 )) OVER() QTDE_MOTIVO
+  FROM (SELECT VPD.DESCRICAO CABECALHO, VPD.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
+               VPD.ORDEM PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+          FROM VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+         WHERE VPD.PONTO_CONTROLE <> 'PH'
+        UNION ALL
+        SELECT 'Condenações' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+               4 PRIORIDADE, 1 CONDENACAO, 0 NAO_APREENDIDAS
+          FROM DUAL
+        UNION ALL
+        SELECT 'Não Apreendidas' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+               4 PRIORIDADE, 0 CONDENACAO, 1 NAO_APREENDIDAS
+          FROM DUAL
+        UNION ALL
+        SELECT * FROM (
+          SELECT DISTINCT NVL(d.sigla, d2.sigla) CABECALHO, NVL(d.sigla, d2.sigla) SIGLA,
+                 'P' TIPO_GRUPO, 99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
+                 0 CONDENACAO, 0 NAO_APREENDIDAS
+            FROM vorta_pec.registro_abate r,
+                 vorta_pec.lote_abate l,
+                 vorta_pec.ordem_compra_gado oc,
+                 vorta_pec.destino_abate d,
+                 vorta_pec.destino_abate d2
+           WHERE l.id_lote_abate = r.id_lote_abate
+             AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
+             AND d.id_destino_abate(+) = r.procedencia_camara
+             AND d2.id_destino_abate = l.id_destino_abate
+             AND r.data_abate = :DATA_ABATE
+             AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
+          UNION ALL
+          SELECT 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+                 9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+            FROM DUAL
+          ORDER BY PRIORIDADE)) TMP
+ where rownum <= 22
+ ORDER BY TIPO_GRUPO , prioridade, TMP.CONDENACAO
+)";
+
+// RAMO numbers the branches so that the cut to 22 rows keeps them in the order above.
+const char16_t kSiglasEmbedded[] = uR"(
+SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
+       TMP.SIGLA, TMP.TIPO_GRUPO, TMP.CONDENACAO, TMP.NAO_APREENDIDAS,
+       SUM(DECODE(TIPO_GRUPO , 'P', 1,0 )) OVER() QTDE_PROCEDENCIA,
+       SUM(DECODE(TIPO_GRUPO , 'P', 0,1 )) OVER() QTDE_MOTIVO
+  FROM (SELECT * FROM (
+        SELECT 1 RAMO, VPD.DESCRICAO CABECALHO, VPD.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
+               VPD.ORDEM PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+          FROM VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+         WHERE VPD.PONTO_CONTROLE <> 'PH'
+        UNION ALL
+        SELECT 2 RAMO, 'Condenações' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+               4 PRIORIDADE, 1 CONDENACAO, 0 NAO_APREENDIDAS
+        UNION ALL
+        SELECT 3 RAMO, 'Não Apreendidas' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+               4 PRIORIDADE, 0 CONDENACAO, 1 NAO_APREENDIDAS
+        UNION ALL
+        SELECT 4 RAMO, H.* FROM (
+          SELECT DISTINCT NVL(d.sigla, d2.sigla) CABECALHO, NVL(d.sigla, d2.sigla) SIGLA,
+                 'P' TIPO_GRUPO, 99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
+                 0 CONDENACAO, 0 NAO_APREENDIDAS
+            FROM vorta_pec.registro_abate r
+            JOIN vorta_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
+            JOIN vorta_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = l.id_ordem_compra_gado
+            LEFT JOIN vorta_pec.destino_abate d ON d.id_destino_abate = r.procedencia_camara
+            JOIN vorta_pec.destino_abate d2 ON d2.id_destino_abate = l.id_destino_abate
+           WHERE r.data_abate = :DATA_ABATE
+             AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
+          UNION ALL
+          SELECT 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+                 9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS) H)
+        ORDER BY RAMO, PRIORIDADE, SIGLA
+        LIMIT 22) TMP
+ ORDER BY TIPO_GRUPO , prioridade, TMP.CONDENACAO
+)";
+
+// ---------------------------------------------------------------------------------------
+// One matrix cell. The header row's parameters switch the ten branches on and off.
+
+// Control-point events (branches 1 and 2), summed per control point.
+const char16_t kTotaisEventos[] = uR"(
+        SELECT SUM(EV.QTDE) QTDE, EV.TIPO_GRUPO
+          FROM (SELECT case when h.banda = 'AB' then 1 else 0.5 end qtde,
+                       'M' TIPO_GRUPO, VPD.ORDEM
+                  FROM VORTA_PEC.REGISTRO_ABATE R,
+                       VORTA_PEC.LOTE_ABATE L,
+                       VORTA_PEC.HISTORICO_ANOMALIA H,
+                       VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+                 WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE
+                   AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+                   AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+                   AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
+                   AND H.PONTO_CONTROLE = :SIGLA
+                   AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
+                   AND H.ID_HABILITACAO_ANTERIOR = L.ID_DESTINO_ABATE
+                   AND :TIPO_GRUPO = 'M' AND :CONDENACAO = 0 AND :NAO_APREENDIDAS = 0
+                   AND :SIGLA NOT IN ('DIF', 'CUR')
+                UNION ALL
+                SELECT case when h.banda = 'AB' then 1 else 0.5 end qtde,
+                       'M' TIPO_GRUPO, VPD.ORDEM
+                  FROM VORTA_PEC.REGISTRO_ABATE R,
+                       VORTA_PEC.LOTE_ABATE L,
+                       VORTA_PEC.HISTORICO_ANOMALIA H,
+                       VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+                 WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE
+                   AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+                   AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+                   AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
+                   AND H.PONTO_CONTROLE = :SIGLA
+                   AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
+                   AND :TIPO_GRUPO = 'M' AND :CONDENACAO = 0 AND :NAO_APREENDIDAS = 0
+                   AND :SIGLA = 'CUR') EV
+         GROUP BY EV.TIPO_GRUPO, EV.ORDEM)";
+
+// One "DIF" half (branches 3 to 8): the side's typification names the motive for which
+// the animal first lost the lot's habilitation at "DIF".
+struct DifBranch {
+    const char *comment;        // marks the family in the text
+    const char *graxaria;       // condition on the typification
+    const char *flags;          // header-row flags that select the family
+};
+
+const DifBranch kDifBranches[] = {
+    { "/*CONDENACAO GRAXARIA*/", "TF.GRAXARIA = 1",
+      ":CONDENACAO = 1 AND :NAO_APREENDIDAS = 0" },
+    { "/*CONDENACAO NE*/", "TF.GRAXARIA = 0 AND TF.CONDENACAO = 1",
+      ":CONDENACAO = 0 AND :NAO_APREENDIDAS = 1" },
+    { "/*CONDENACAO SEQUESTRO*/", "TF.GRAXARIA IN (2, 3) AND TF.CONDENACAO = 1",
+      ":CONDENACAO = 0 AND :NAO_APREENDIDAS = 0" },
+};
+
+const char16_t kTotaisDif[] = uR"(
+        %COMMENT%
+        SELECT 0.5 QTDE, 'M' TIPO_GRUPO
+          FROM VORTA_PEC.REGISTRO_ABATE R,
+               VORTA_PEC.LOTE_ABATE L,
+               VORTA_PEC.TIPIFICACAO_GADO TF%PARAMETROS%
+         WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE
+           AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+           AND TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%%PARAMETROS_JOIN%
+           AND %GRAXARIA%
+           AND :TIPO_GRUPO = 'M' AND %FLAGS%
+           AND :SIGLA = 'DIF'
+           AND EXISTS (SELECT 1
+                         FROM VORTA_PEC.HISTORICO_ANOMALIA HH,
+                              VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PP
+                        WHERE HH.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+                          AND HH.PONTO_CONTROLE = 'DIF'
+                          AND PP.PONTO_CONTROLE = HH.PONTO_CONTROLE
+                          AND L.ID_DESTINO_ABATE <> HH.ID_HABILITACAO_ATUAL
+                          AND HH.MOTIVO_DESCLASSIFICACAO = TF.MOTIVO_DESCLASSIFICACAO
+                          AND NOT EXISTS (SELECT 1
+                                            FROM VORTA_PEC.HISTORICO_ANOMALIA HHH,
+                                                 VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PPP
+                                           WHERE HHH.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+                                             AND PPP.PONTO_CONTROLE = HHH.PONTO_CONTROLE
+                                             AND PPP.ORDEM < PP.ORDEM
+                                             AND L.ID_DESTINO_ABATE <> HHH.ID_HABILITACAO_ATUAL)))";
+
+// The lot's animals by final habilitation of one side (branches 9 and 10).
+const char16_t kTotaisHabilitacaoOracle[] = uR"(
+        SELECT 0.5 QTDE, 'P' TIPO_GRUPO
+          FROM VORTA_PEC.REGISTRO_ABATE R,
+               VORTA_PEC.LOTE_ABATE L,
+               VORTA_PEC.DESTINO_ABATE D,
+               VORTA_PEC.DESTINO_ABATE D2
+         WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE
+           AND L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+           AND D.ID_DESTINO_ABATE(+) = R.%PROCEDENCIA%
+           AND D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+           AND NVL(D.SIGLA, D2.SIGLA) = decode(:SIGLA , 'TOTAL' ,NVL(D.SIGLA, D2.SIGLA) , :SIGLA )
+           AND :TIPO_GRUPO = 'P' AND :CONDENACAO = 0 AND :NAO_APREENDIDAS = 0)";
+
+const char16_t kTotaisHabilitacaoEmbedded[] = uR"(
+        SELECT 0.5 QTDE, 'P' TIPO_GRUPO
+          FROM VORTA_PEC.REGISTRO_ABATE R
+          JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+          LEFT JOIN VORTA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = R.%PROCEDENCIA%
+          JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+         WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE
+           AND NVL(D.SIGLA, D2.SIGLA) = decode(:SIGLA , 'TOTAL' ,NVL(D.SIGLA, D2.SIGLA) , :SIGLA )
+           AND :TIPO_GRUPO = 'P' AND :CONDENACAO = 0 AND :NAO_APREENDIDAS = 0)";
+
+QString difBranch(const DifBranch &b, bool sideA)
+{
+    QString t = QString::fromUtf16(kTotaisDif);
+    // Side A counts once per parameter row of the record's company; side B does not look.
+    t.replace(QStringLiteral("%PARAMETROS%"),
+              sideA ? QStringLiteral(",\n               VORTA_PEC.PARAMETROS P") : QString());
+    t.replace(QStringLiteral("%PARAMETROS_JOIN%"),
+              sideA ? QStringLiteral("\n           AND P.CODIGO_EMPRESA = R.CODIGO_EMPRESA")
+                    : QString());
+    t.replace(QStringLiteral("%TIPIFICACAO%"),
+              sideA ? QStringLiteral("ID_TIPIFICACAO") : QStringLiteral("ID_TIPIFICACAO_B"));
+    t.replace(QStringLiteral("%COMMENT%"), QLatin1String(b.comment));
+    t.replace(QStringLiteral("%GRAXARIA%"), QLatin1String(b.graxaria));
+    t.replace(QStringLiteral("%FLAGS%"), QLatin1String(b.flags));
+    return t;
+}
+
+QString habilitacaoBranch(Dialect d, bool sideA)
+{
+    QString t = QString::fromUtf16(d == Dialect::Oracle ? kTotaisHabilitacaoOracle
+                                                        : kTotaisHabilitacaoEmbedded);
+    t.replace(QStringLiteral("%PROCEDENCIA%"), sideA ? QStringLiteral("PROCEDENCIA_CAMARA")
+                                                     : QStringLiteral("PROCEDENCIA_CAMARA_B"));
+    return t;
+}
+
+QString totais(Dialect d)
+{
+    QStringList branches;
+    branches << QString::fromUtf16(kTotaisEventos);
+    for (const DifBranch &b : kDifBranches) {
+        branches << difBranch(b, true);
+        branches << difBranch(b, false);
+    }
+    branches << habilitacaoBranch(d, true) << habilitacaoBranch(d, false);
+
+    return QStringLiteral("SELECT SUM(TMP.QTDE) QTDE, TMP.TIPO_GRUPO\n  FROM (")
+        + branches.join(QStringLiteral("\n        UNION ALL"))
+        + QStringLiteral(") TMP\n"
+                         " WHERE TMP.TIPO_GRUPO =  :TIPO_GRUPO\n"
+                         "   AND TMP.QTDE > 0\n"
+                         " GROUP BY TMP.TIPO_GRUPO");
+}
+
+// ---------------------------------------------------------------------------------------
+// Legend: the day's habilitations with their descriptions.
+
+const char16_t kLegendaOracle[] = uR"(
+SELECT DISTINCT NVL(D.SIGLA, D2.SIGLA) SIGLA,
+       NVL(D.DESCRICAO, D2.DESCRICAO) DESCRICAO,
+       NVL(NVL(D.PRIORIDADE, D2.PRIORIDADE), 0) PRIORIDADE
+  FROM VORTA_PEC.REGISTRO_ABATE R,
+       VORTA_PEC.LOTE_ABATE L,
+       VORTA_PEC.ORDEM_COMPRA_GADO OC,
+       VORTA_PEC.DESTINO_ABATE D,
+       VORTA_PEC.DESTINO_ABATE D2
+ WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+   AND OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+   AND D.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA
+   AND D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+   AND R.DATA_ABATE = :DATA_ABATE
+   AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+ ORDER BY PRIORIDADE
+)";
+
+const char16_t kLegendaEmbedded[] = uR"(
+SELECT DISTINCT NVL(D.SIGLA, D2.SIGLA) SIGLA,
+       NVL(D.DESCRICAO, D2.DESCRICAO) DESCRICAO,
+       NVL(NVL(D.PRIORIDADE, D2.PRIORIDADE), 0) PRIORIDADE
+  FROM VORTA_PEC.REGISTRO_ABATE R
+  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+  LEFT JOIN VORTA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA
+  JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+ WHERE R.DATA_ABATE = :DATA_ABATE
+   AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+ ORDER BY PRIORIDADE
+)";
+
+QStringList dataEmissao()
+{
+    return { QStringLiteral("select data_emissao_relatorio"),
+             QStringLiteral("  from vorta_pec.parametros"),
+             QStringLiteral("  where codigo_empresa = :codigo_empresa") };
+}
+
+QString withColumns(const char16_t *text)
+{
+    return QString::fromUtf16(text).replace(QStringLiteral("%COLUMNS%"), zeroColumns());
+}
+
+QList<StatementTexts> buildStatements()
+{
+    return {
+        { Statement::LinhaProducao, QStringLiteral("Q_LinhaProducao"),
+          lines(QString::fromUtf16(kLinhaOracle)), lines(QString::fromUtf16(kLinhaEmbedded)) },
+        { Statement::Relatorio, QStringLiteral("Q_Relatorio"),
+          lines(withColumns(kRelatorioOracle)), lines(withColumns(kRelatorioEmbedded)) },
+        { Statement::SiglasCabecalho, QStringLiteral("Q_SiglasCabecalho"),
+          lines(QString::fromUtf16(kSiglasOracle)), lines(QString::fromUtf16(kSiglasEmbedded)) },
+        { Statement::Totais, QStringLiteral("Q_Totais"),
+          lines(totais(Dialect::Oracle)), lines(totais(Dialect::Embedded)) },
+        { Statement::LegendaHabilitacao, QStringLiteral("qLegendaHabilitacao"),
+          lines(QString::fromUtf16(kLegendaOracle)), lines(QString::fromUtf16(kLegendaEmbedded)) },
+        { Statement::DataEmissao, QStringLiteral("DataEmissao"), dataEmissao(), dataEmissao() },
+    };
+}
+
+} // namespace
+
+const QList<StatementTexts> &statements()
+{
+    static const QList<StatementTexts> all = buildStatements();
+    return all;
+}
+
+QStringList statementLines(Statement id, Dialect dialect)
+{
+    const StatementTexts &s = statements().at(int(id));
+    return dialect == Dialect::Oracle ? s.oracle : s.embedded;
+}
+
+Dialect dialectOf(const db::Connection &connection)
+{
+    const db::Engine engine = connection.isOpen()
+        ? connection.engine()
+        : db::Connection::engineFor(connection.param(QStringLiteral("Database")));
+    return engine == db::Engine::Embedded ? Dialect::Embedded : Dialect::Oracle;
+}
+
+void prepare(db::Query &query, Statement id)
+{
+    query.setSql(statementLines(id, dialectOf(query.connection())));
+}
+
+} // namespace r101

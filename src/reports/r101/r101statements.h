@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+class Query;
+}
+
+namespace r101 {
+
+// The SQL of report R101, each statement in the production dialect (Oracle) and in the
+// embedded engine's dialect (SQLite) side by side. Both texts of a statement take the
+// same named parameters and return the same columns in the same order.
+enum class Dialect { Oracle, Embedded };
+
+enum class Statement {
+    LinhaProducao,       // Q_LinhaProducao: production lines the user may choose
+    Relatorio,           // Q_Relatorio: one row per lot of the line and day
+    SiglasCabecalho,     // Q_SiglasCabecalho: matrix column definitions
+    Totais,              // Q_Totais: one matrix cell (one lot, one header row)
+    LegendaHabilitacao,  // qLegendaHabilitacao: habilitation codes of the day
+    DataEmissao,         // company flag: print the emission date in the footer
+};
+
+struct StatementTexts {
+    Statement id;
+    QString name;        // component name of the query
+    QStringList oracle;  // lines
+    QStringList embedded;
+};
+
+// Every statement, in the order of the enum.
+const QList<StatementTexts> &statements();
+
+QStringList statementLines(Statement id, Dialect dialect);
+
+// The dialect of the engine that "Database" of the connection selects.
+Dialect dialectOf(const db::Connection &connection);
+
+// Replaces the query's text by the statement in the connection's dialect.
+void prepare(db::Query &query, Statement id);
+
+} // namespace r101

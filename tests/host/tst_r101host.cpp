@@ -1,0 +1,147 @@
+#include "sessionfixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList args(std::initializer_list<QAnyStringView> items)
+{
+    QStringList out;
+    for (const QAnyStringView &item : items)
+        out << item.toString();
+    return out;
+}
+
+} // namespace
+
+// The reference host as a person runs it: a separate process that loads the module.
+class TestR101Host : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void run_data();
+    void run();
+    void configFileIsPassedAsItStands();
+    void passwordIsNeverPrinted();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_db;
+    struct Result {
+        int exitCode = -1;
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        QString out, err;
+    };
+    Result runHost(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+};
+
+void TestR101Host::initTestCase()
+{
+    m_db = m_dir.filePath(QStringLiteral("host.db"));
+    fixture::createSessionDatabase(m_db);
+}
+
+TestR101Host::Result TestR101Host::runHost(const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(R101_HOST_PATH), QStringList{QStringLiteral("--module"), QStringLiteral(R101_MODULE_PATH)} + args);
+    if (!p.waitForFinished(60000))
+        p.kill();
+    return {p.exitCode(), p.exitStatus(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+void TestR101Host::run_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("rolePassword");   // R101_ROLE_PASSWORD of the host; empty: unset
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stdoutHas");
+    QTest::addColumn<QString>("stderrHas");
+
+    const QString server = QStringLiteral("sqlite:") + m_db;
+    const QString ok = QStringLiteral("DBSyncXE: ok\nSetEmpresa: ok\nLibExit: ok\nunloaded\n");
+    QTest::newRow("connect, switch company, exit")
+        << args({"--server", server, "--user", "DEMO", "--company", "1", "--set-company", "2"})
+        << "" << 0 << ok << "";
+    QTest::newRow("under the host's own application object")
+        << args({"--host-app", "--server", server, "--user", "DEMO", "--set-company", "3"})
+        << "" << 0 << ok << "";
+    QTest::newRow("wrong role password")
+        << args({"--server", server, "--user", "DEMO", "--company", "1"})
+        << "NOT-IT" << 1 << "LibExit: ok\nunloaded\n" << "DBSyncXE: error: ORA-01979";
+    QTest::newRow("database file not found")
+        << args({"--server", QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("gone.db"))})
+        << "" << 1 << "LibExit: ok\nunloaded\n" << "DBSyncXE: error: Embedded database file not found";
+    QTest::newRow("Oracle server not reachable")
+        << args({"--server", "dbhost.invalid:1521/PLANT", "--user", "u"})
+        << "" << 1 << "LibExit: ok\nunloaded\n" << "DBSyncXE: error:";
+    QTest::newRow("unloading without LibExit")
+        << args({"--server", server, "--no-libexit"})
+        << "" << 0 << "DBSyncXE: ok\nunloaded\n" << "Need call dxFinalize before free library!";
+    QTest::newRow("missing module")
+        << args({"--server", server, "--module", m_dir.filePath(QStringLiteral("nothing.so"))})
+        << "" << 3 << "" << "cannot load the module";
+    QTest::newRow("no connection given") << args({}) << "" << 2 << "" << "give a connection";
+    QTest::newRow("unknown option") << args({"--server", server, "--bogus"}) << "" << 2 << "" << "unknown option --bogus";
+    QTest::newRow("bad company switch") << args({"--server", server, "--set-company", "x"}) << "" << 2 << "" << "--set-company";
+}
+
+void TestR101Host::run()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, rolePassword);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stdoutHas);
+    QFETCH(QString, stderrHas);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("R101_ROLE_PASSWORD"));
+    if (!rolePassword.isEmpty())
+        env.insert(QStringLiteral("R101_ROLE_PASSWORD"), rolePassword);
+    const Result r = runHost(args, env);
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(stdoutHas), qPrintable(r.out));
+    QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+    if (stderrHas.isEmpty())
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    if (!rolePassword.isEmpty())
+        QVERIFY(!r.err.contains(rolePassword) && !r.out.contains(rolePassword));
+}
+
+void TestR101Host::configFileIsPassedAsItStands()
+{
+    const QString config = m_dir.filePath(QStringLiteral("connection.txt"));
+    QFile f(config);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("server name=sqlite:" + m_db.toLocal8Bit() + "\nuser name=DEMO\npassword=a=b\ndefault company=ABC\n");
+    f.close();
+    const Result r = runHost({QStringLiteral("--config"), config, QStringLiteral("--set-company"), QStringLiteral("2")});
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    // An option comes before the file's lines, so its value wins.
+    const Result missing = runHost({QStringLiteral("--server"), QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("x.db")),
+                                    QStringLiteral("--config"), config});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY(missing.err.contains(QLatin1String("not found")));
+}
+
+void TestR101Host::passwordIsNeverPrinted()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString password = QStringLiteral("S3cret-Pass=word");
+    env.insert(QStringLiteral("PLANT_PW"), password);
+    const Result r = runHost({QStringLiteral("--server"), QStringLiteral("dbhost.invalid:1521/PLANT"), QStringLiteral("--user"),
+                              QStringLiteral("u"), QStringLiteral("--password-env"), QStringLiteral("PLANT_PW")},
+                             env);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(!r.out.contains(password));
+    QVERIFY2(!r.err.contains(password), qPrintable(r.err));
+}
+
+QTEST_GUILESS_MAIN(TestR101Host)
+#include "tst_r101host.moc"

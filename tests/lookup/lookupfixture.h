@@ -1,0 +1,90 @@
+#pragma once
+
+#include "embeddedengine.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// A temporary embedded database with a known list of habilitations, and a read-only
+// connection on it as the module opens it.
+struct LookupDatabase {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<db::Connection> connection;
+
+    LookupDatabase()
+    {
+        embedded::install();
+        path = dir.filePath(QStringLiteral("lookup.db"));
+        {
+            db::Connection writer(QStringLiteral("lookup-fixture"));
+            writer.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + path);
+            writer.setCreateIfMissing(true);
+            writer.setReadOnly(false);
+            writer.open();
+            embedded::createSchema(writer);
+            const QStringList rows = {
+                QStringLiteral("1, 'CN', 'CHINA', 10, 1"),
+                QStringLiteral("2, 'UE', 'UNIÃO EUROPEIA', 20, 1"),
+                QStringLiteral("3, 'HIL', 'COTA HILTON', 5, 1"),
+                QStringLiteral("4, 'MI', 'MERCADO INTERNO', 90, 1"),
+                QStringLiteral("5, 'PDA', 'PAU D''ARCO', 50, 1"),
+                QStringLiteral("6, 'AÇO', 'INSPEÇÃO FINAL', 60, 0"),
+                QStringLiteral("7, 'RU', 'RÚSSIA', NULL, 0"),
+                QStringLiteral("8, 'LG', 'LISTA GERAL', 70, 1"),
+            };
+            for (const QString &row : rows) {
+                db::Query insert(writer);
+                insert.setSql(QStringLiteral("INSERT INTO VORTA_PEC.DESTINO_ABATE "
+                                             "(ID_DESTINO_ABATE, SIGLA, DESCRICAO, PRIORIDADE, ATIVO) "
+                                             "VALUES (") + row + QLatin1Char(')'));
+                insert.execute();
+            }
+        }
+        connection = std::make_unique<db::Connection>(QStringLiteral("lookup-test"));
+        connection->setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + path);
+    }
+};
+
+// Acts on a dialog once its modal loop shows it, and closes it after a time-out so that a
+// failing test never hangs. Create it right before the call that shows the dialog.
+class ModalDriver {
+public:
+    ModalDriver(QDialog *dialog, std::function<void()> act, int timeoutMs = 10000)
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, dialog, act] {
+            if (!dialog->isVisible() || acted)
+                return;
+            acted = true;
+            m_poll.stop();
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog);
+            act();
+        });
+        m_poll.start();
+        m_watchdog.setSingleShot(true);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [this, dialog] {
+            if (dialog->isVisible()) {
+                timedOut = true;
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        m_watchdog.start(timeoutMs);
+    }
+
+    bool acted = false;
+    bool timedOut = false;
+
+private:
+    QTimer m_poll;
+    QTimer m_watchdog;
+};

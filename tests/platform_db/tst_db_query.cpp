@@ -1,0 +1,332 @@
+#include "dbfixture.h"
+
+#include "platform/db/dberror.h"
+#include "platform/db/typemapping.h"
+
+#include <QSqlField>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using db::DbError;
+using db::FieldType;
+using db::Query;
+
+Q_DECLARE_METATYPE(db::FieldType)
+
+class TestQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void declaredTypes_data();
+    void declaredTypes();
+    void expressionColumns_data();
+    void expressionColumns();
+    void expressionNumberHoldsHalves();
+    void serverFieldMapping_data();
+    void serverFieldMapping();
+    void paramNames_data();
+    void paramNames();
+    void repeatedParameterTakesOneValue();
+    void boundValueForms_data();
+    void boundValueForms();
+    void dateParameterMatchesStoredDate();
+    void errorsCarryDatabaseMessage_data();
+    void errorsCarryDatabaseMessage();
+    void executedCountCountsStatements();
+};
+
+void TestQuery::declaredTypes_data()
+{
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("scale");
+    const QDateTime morning(QDate(2025, 12, 14), QTime(6, 30));
+    const QDateTime midnight(QDate(2025, 12, 14), QTime(0, 0));
+    QTest::newRow("NUMBER(10,2) decimal") << "NUMBER(10,2)" << "12.5" << FieldType::Double << QVariant(12.5) << 10 << 2;
+    QTest::newRow("NUMBER(38,38) decimal") << "NUMBER(38,38)" << "0.5" << FieldType::Double << QVariant(0.5) << 38 << 38;
+    QTest::newRow("NUMBER(1) sbyte") << "NUMBER(1)" << "7" << FieldType::SByte << QVariant(7) << 1 << 0;
+    QTest::newRow("NUMBER(2,0) sbyte") << "NUMBER(2,0)" << "-99" << FieldType::SByte << QVariant(-99) << 2 << 0;
+    QTest::newRow("NUMBER(3) int16") << "NUMBER(3)" << "999" << FieldType::Int16 << QVariant(999) << 3 << 0;
+    QTest::newRow("NUMBER(4,0) int16") << "NUMBER(4,0)" << "-9999" << FieldType::Int16 << QVariant(-9999) << 4 << 0;
+    QTest::newRow("NUMBER(5) int32") << "NUMBER(5)" << "12345" << FieldType::Int32 << QVariant(12345) << 5 << 0;
+    QTest::newRow("NUMBER(8) int32") << "NUMBER(8)" << "99999999" << FieldType::Int32 << QVariant(99999999) << 8 << 0;
+    QTest::newRow("NUMBER(9) double") << "NUMBER(9)" << "123456789" << FieldType::Double << QVariant(123456789.0) << 9 << 0;
+    QTest::newRow("NUMBER(18,0) double") << "NUMBER(18,0)" << "5" << FieldType::Double << QVariant(5.0) << 18 << 0;
+    QTest::newRow("NUMBER no precision") << "NUMBER" << "7.25" << FieldType::Double << QVariant(7.25) << 0 << -1;
+    QTest::newRow("NUMBER(38,0) double") << "NUMBER(38,0)" << "3" << FieldType::Double << QVariant(3.0) << 38 << 0;
+    QTest::newRow("INTEGER int64") << "INTEGER" << "5" << FieldType::Int64 << QVariant(qint64(5)) << 0 << -1;
+    QTest::newRow("REAL double") << "REAL" << "1.5" << FieldType::Double << QVariant(1.5) << 0 << -1;
+    QTest::newRow("DATE with time") << "DATE" << "'2025-12-14 06:30:00'" << FieldType::DateTimeStamp << QVariant(morning) << 0 << 0;
+    QTest::newRow("DATE midnight") << "DATE" << "'2025-12-14 00:00:00'" << FieldType::DateTimeStamp << QVariant(midnight) << 0 << 0;
+    QTest::newRow("TIMESTAMP") << "TIMESTAMP" << "'2025-12-14 06:30:00'" << FieldType::DateTimeStamp << QVariant(morning) << 0 << 0;
+    QTest::newRow("VARCHAR2(40)") << "VARCHAR2(40)" << "'Não Apreendidas'" << FieldType::String << QVariant(u"Não Apreendidas"_s) << 0 << -1;
+    QTest::newRow("CHAR(1)") << "CHAR(1)" << "'M'" << FieldType::String << QVariant(u"M"_s) << 0 << -1;
+    QTest::newRow("BLOB") << "BLOB" << "x'424D00'" << FieldType::Blob << QVariant(QByteArray("BM\0", 3)) << 0 << -1;
+    QTest::newRow("null in NUMBER(4)") << "NUMBER(4)" << "NULL" << FieldType::Int16 << QVariant() << 4 << 0;
+    QTest::newRow("null DATE") << "DATE" << "NULL" << FieldType::DateTimeStamp << QVariant() << 0 << 0;
+}
+
+void TestQuery::declaredTypes()
+{
+    QFETCH(QString, declared);
+    QFETCH(QString, literal);
+    QFETCH(FieldType, type);
+    QFETCH(QVariant, value);
+    QFETCH(int, precision);
+    QFETCH(int, scale);
+    SqliteFile f({u"CREATE TABLE t (c %1)"_s.arg(declared), u"INSERT INTO t VALUES (%1)"_s.arg(literal)});
+    auto c = f.connect();
+    Query q(*c);
+    q.setSql(u"SELECT c FROM t"_s);
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    const db::Field fld = q.fieldByName(u"C"_s);
+    QCOMPARE(fld.dataType(), type);
+    QCOMPARE(fld.value(), value);
+    QCOMPARE(fld.def().precision, precision);
+    if (type != FieldType::DateTimeStamp)
+        QCOMPARE(fld.def().scale, scale);
+}
+
+void TestQuery::expressionColumns_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("integer constant") << "0" << FieldType::Double << QVariant(0.0);
+    QTest::newRow("real constant") << "0.5" << FieldType::Double << QVariant(0.5);
+    QTest::newRow("count") << "(SELECT count(*) FROM t)" << FieldType::Double << QVariant(2.0);
+    QTest::newRow("text") << "'abc'" << FieldType::String << QVariant(u"abc"_s);
+    QTest::newRow("bound date") << ":D" << FieldType::DateTimeStamp
+                                << QVariant(QDateTime(QDate(2025, 12, 14), QTime(0, 0)));
+    QTest::newRow("date function of column") << "max(d)" << FieldType::DateTimeStamp
+                                             << QVariant(QDateTime(QDate(2025, 12, 14), QTime(6, 30)));
+    QTest::newRow("text like a date but not one") << "'2025-13-45 00:00:00'" << FieldType::String
+                                                  << QVariant(u"2025-13-45 00:00:00"_s);
+    QTest::newRow("null") << "NULL" << FieldType::String << QVariant();
+}
+
+void TestQuery::expressionColumns()
+{
+    QFETCH(QString, expression);
+    QFETCH(FieldType, type);
+    QFETCH(QVariant, value);
+    SqliteFile f({u"CREATE TABLE t (d DATE)"_s, u"INSERT INTO t VALUES ('2025-12-14 06:30:00')"_s,
+                  u"INSERT INTO t VALUES ('2025-12-13 08:00:00')"_s});
+    auto c = f.connect();
+    Query q(*c);
+    q.setSql(u"SELECT %1 AS X FROM t LIMIT 1"_s.arg(expression));
+    q.bindDate(u"D"_s, QDate(2025, 12, 14));
+    q.open();
+    QCOMPARE(q.fieldByName(u"x"_s).dataType(), type);
+    QCOMPARE(q.fieldByName(u"x"_s).value(), value);
+}
+
+// The lot rows carry "0 AS COLUNA1" and receive counts in halves.
+void TestQuery::expressionNumberHoldsHalves()
+{
+    SqliteFile f({});
+    auto c = f.connect();
+    Query q(*c);
+    q.setSql(u"SELECT 0 AS COLUNA1"_s);
+    q.open();
+    q.edit();
+    q.fieldByName(u"COLUNA1"_s).setAsFloat(2.5);
+    q.post();
+    QCOMPARE(q.fieldByName(u"COLUNA1"_s).asFloat(), 2.5);
+}
+
+void TestQuery::serverFieldMapping_data()
+{
+    QTest::addColumn<bool>("odbc");
+    QTest::addColumn<int>("metaType");
+    QTest::addColumn<int>("sqlType");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<FieldType>("type");
+    const int dbl = QMetaType::Double;
+    QTest::newRow("oci NUMBER(10,2)") << false << dbl << 2 << 10 << 2 << FieldType::Double;
+    QTest::newRow("oci NUMBER(2)") << false << dbl << 2 << 2 << 0 << FieldType::SByte;
+    QTest::newRow("oci NUMBER(4)") << false << dbl << 2 << 4 << 0 << FieldType::Int16;
+    QTest::newRow("oci NUMBER(8)") << false << dbl << 2 << 8 << 0 << FieldType::Int32;
+    QTest::newRow("oci NUMBER(9)") << false << dbl << 2 << 9 << 0 << FieldType::Double;
+    QTest::newRow("oci NUMBER float") << false << dbl << 2 << 0 << -127 << FieldType::Double;
+    QTest::newRow("oci DATE") << false << int(QMetaType::QDateTime) << 12 << 7 << 0 << FieldType::DateTimeStamp;
+    QTest::newRow("oci VARCHAR2") << false << int(QMetaType::QString) << 1 << 40 << 0 << FieldType::String;
+    QTest::newRow("oci BLOB") << false << int(QMetaType::QByteArray) << 113 << 4000 << 0 << FieldType::Blob;
+    QTest::newRow("odbc DECIMAL(4,0) scale -1") << true << dbl << 3 << 4 << -1 << FieldType::Int16;
+    QTest::newRow("odbc NUMERIC(2,0)") << true << dbl << 2 << 2 << 0 << FieldType::SByte;
+    QTest::newRow("odbc DECIMAL(10,3)") << true << dbl << 3 << 10 << 3 << FieldType::Double;
+    QTest::newRow("odbc REAL is no BCD") << true << dbl << 7 << 7 << -1 << FieldType::Double;
+    QTest::newRow("odbc INTEGER") << true << int(QMetaType::Int) << 4 << 10 << -1 << FieldType::Double;
+    QTest::newRow("odbc TIMESTAMP") << true << int(QMetaType::QDateTime) << 93 << 19 << -1 << FieldType::DateTimeStamp;
+}
+
+void TestQuery::serverFieldMapping()
+{
+    QFETCH(bool, odbc);
+    QFETCH(int, metaType);
+    QFETCH(int, sqlType);
+    QFETCH(int, length);
+    QFETCH(int, precision);
+    QFETCH(FieldType, type);
+    QSqlField f(u"C"_s, QMetaType(metaType));
+    f.setSqlType(sqlType);
+    f.setLength(length);
+    f.setPrecision(precision);
+    QCOMPARE(db::mapFieldType(db::sourceFromServerField(f, odbc)), type);
+}
+
+void TestQuery::paramNames_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("once each, first use order")
+        << "SELECT :B, :a FROM t WHERE x = :b" << QStringList{u"B"_s, u"A"_s};
+    QTest::newRow("underscores and digits") << "WHERE d = :DATA_ABATE AND l = :ID_LINHA_PRODUCAO2"
+                                            << QStringList{u"DATA_ABATE"_s, u"ID_LINHA_PRODUCAO2"_s};
+    QTest::newRow("string literal skipped") << "SELECT 'at 10:30 :X' FROM t WHERE a = :Y"
+                                            << QStringList{u"Y"_s};
+    QTest::newRow("doubled quote inside literal") << "SELECT 'it''s :X' , :Z FROM t"
+                                                  << QStringList{u"Z"_s};
+    QTest::newRow("quoted identifier skipped") << "SELECT \"A:B\" FROM t" << QStringList{};
+    QTest::newRow("double colon is no parameter") << "SELECT a::text FROM t" << QStringList{};
+    QTest::newRow("colon then blank") << "SELECT : x FROM t" << QStringList{};
+    QTest::newRow("pl/sql block") << "BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"
+                                  << QStringList{u"EMPRESA"_s};
+}
+
+void TestQuery::paramNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    SqliteFile f({});
+    auto c = f.connect();
+    Query q(*c);
+    q.setSql(sql);
+    QCOMPARE(q.paramNames(), names);
+}
+
+void TestQuery::repeatedParameterTakesOneValue()
+{
+    SqliteFile f({u"CREATE TABLE t (a NUMBER(4), b VARCHAR2(10))"_s,
+                  u"INSERT INTO t VALUES (1, 'x:y')"_s, u"INSERT INTO t VALUES (2, 'z')"_s});
+    auto c = f.connect();
+    Query q(*c);
+    q.sql() << u"SELECT a, b, :Num + :num AS twice, ':num' AS lit"_s
+            << u"  FROM t WHERE a = :NUM OR b = :s"_s;
+    q.bindFloat(u"num"_s, 1);
+    q.bindString(u":S"_s, u"z"_s);
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
+    QCOMPARE(q.fieldByName(u"TWICE"_s).asFloat(), 2.0);
+    QCOMPARE(q.fieldByName(u"LIT"_s).asString(), u":num"_s);
+    q.next();
+    QCOMPARE(q.fieldByName(u"B"_s).asString(), u"z"_s);
+
+    // A parameter left unbound is NULL.
+    q.clearBindings();
+    q.bindFloat(u"NUM"_s, 2);
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldByName(u"A"_s).asInteger(), 2);
+}
+
+void TestQuery::boundValueForms_data()
+{
+    QTest::addColumn<QVariant>("bound");
+    QTest::addColumn<QString>("storedType");
+    QTest::addColumn<QString>("storedText");
+    QTest::newRow("float") << QVariant(12.0) << "real" << "12.0";
+    QTest::newRow("int goes as float") << QVariant(7) << "real" << "7.0";
+    QTest::newRow("bool goes as float") << QVariant(true) << "real" << "1.0";
+    QTest::newRow("string code") << QVariant(u"012"_s) << "text" << "012";
+    QTest::newRow("date") << QVariant(QDate(2025, 12, 14)) << "text" << "2025-12-14 00:00:00";
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)))
+                               << "text" << "2025-01-02 03:04:05";
+    QTest::newRow("null") << QVariant() << "null" << "";
+}
+
+void TestQuery::boundValueForms()
+{
+    QFETCH(QVariant, bound);
+    QFETCH(QString, storedType);
+    QFETCH(QString, storedText);
+    SqliteFile f({});
+    auto c = f.connect();
+    Query q(*c);
+    q.setSql(u"SELECT typeof(:V) AS T, '[' || :V || ']' AS S"_s);
+    q.bindValue(u"v"_s, bound);
+    q.open();
+    QCOMPARE(q.fieldByName(u"T"_s).asString(), storedType);
+    QCOMPARE(q.fieldByName(u"S"_s).asString(),
+             storedText.isEmpty() ? QString() : u"[%1]"_s.arg(storedText));
+}
+
+void TestQuery::dateParameterMatchesStoredDate()
+{
+    SqliteFile f({u"CREATE TABLE abate (data_abate DATE, lote NUMBER(4))"_s,
+                  u"INSERT INTO abate VALUES ('2025-12-14 00:00:00', 1)"_s,
+                  u"INSERT INTO abate VALUES ('2025-12-15 00:00:00', 2)"_s});
+    auto c = f.connect();
+    Query q(*c);
+    q.setSql(u"SELECT lote, :DATA_ABATE AS P_DATA_ABATE FROM abate WHERE data_abate = :data_abate"_s);
+    q.bindDate(u"DATA_ABATE"_s, QDate(2025, 12, 15));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldByName(u"LOTE"_s).asInteger(), 2);
+    QCOMPARE(q.fieldByName(u"P_DATA_ABATE"_s).asDateTime(), QDateTime(QDate(2025, 12, 15), QTime(0, 0)));
+}
+
+void TestQuery::errorsCarryDatabaseMessage_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("asOpen");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open, missing table") << "SELECT * FROM nope" << true << "no such table: nope";
+    QTest::newRow("open, syntax") << "SELEC 1" << true << "syntax error";
+    QTest::newRow("open, no result set") << "CREATE TEMP TABLE x (a)" << true << "no result set";
+    QTest::newRow("execute, missing column") << "UPDATE t SET nope = 1" << false << "no such column: nope";
+    QTest::newRow("execute, read-only file") << "INSERT INTO t VALUES (1)" << false << "readonly";
+}
+
+void TestQuery::errorsCarryDatabaseMessage()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, asOpen);
+    QFETCH(QString, message);
+    SqliteFile f({u"CREATE TABLE t (a INTEGER)"_s});
+    auto c = f.connect();
+    Query q(*c);
+    q.setSql(sql);
+    try {
+        asOpen ? q.open() : q.execute();
+        QFAIL("no error");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QCOMPARE(QString::fromUtf8(e.what()), e.message());
+    }
+    QVERIFY(!q.active());
+}
+
+void TestQuery::executedCountCountsStatements()
+{
+    SqliteFile f({});
+    auto c = f.connect();
+    c->afterConnect = [](db::Connection &con) {
+        Query setUp(con);
+        setUp.setSql(u"SELECT 1"_s);
+        setUp.open();
+    };
+    const qint64 before = Query::executedCount();
+    Query q(*c);
+    q.setSql(u"SELECT 2"_s);
+    q.open();   // the set-up statement and this one
+    q.open();
+    QCOMPARE(Query::executedCount() - before, 3);
+}
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_db_query.moc"

@@ -1,0 +1,163 @@
+// Both texts of every R101 statement: same parameters, the production fragments in the
+// Oracle text, nothing Oracle-only left in the embedded text.
+
+#include "reports/r101/r101statements.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+#include <QtTest>
+
+using r101::Statement;
+
+Q_DECLARE_METATYPE(r101::Statement)
+
+class TestR101Statements : public QObject {
+    Q_OBJECT
+
+private:
+    static QStringList names(const char *spaced)
+    {
+        return QString::fromLatin1(spaced).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+
+    QStringList paramsOf(const QStringList &lines)
+    {
+        db::Connection c(QStringLiteral("r101_stmt_params"));
+        db::Query q(c);
+        q.setSql(lines);
+        QStringList names = q.paramNames();
+        names.sort();
+        return names;
+    }
+
+private slots:
+    void sameParameters_data()
+    {
+        QTest::addColumn<Statement>("id");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Q_LinhaProducao") << Statement::LinhaProducao << names("");
+        QTest::newRow("Q_Relatorio") << Statement::Relatorio
+                                     << names("DATA_ABATE ID_LINHA_PRODUCAO");
+        QTest::newRow("Q_SiglasCabecalho") << Statement::SiglasCabecalho
+                                           << names("DATA_ABATE ID_LINHA_PRODUCAO");
+        QTest::newRow("Q_Totais") << Statement::Totais
+                                  << names("CONDENACAO ID_LOTE_ABATE NAO_APREENDIDAS SIGLA TIPO_GRUPO");
+        QTest::newRow("qLegendaHabilitacao") << Statement::LegendaHabilitacao
+                                             << names("DATA_ABATE ID_LINHA_PRODUCAO");
+        QTest::newRow("emission date") << Statement::DataEmissao
+                                       << names("CODIGO_EMPRESA");
+    }
+
+    void sameParameters()
+    {
+        QFETCH(Statement, id);
+        QFETCH(QStringList, expected);
+        QCOMPARE(paramsOf(r101::statementLines(id, r101::Dialect::Oracle)), expected);
+        QCOMPARE(paramsOf(r101::statementLines(id, r101::Dialect::Embedded)), expected);
+    }
+
+    void oracleFragments_data()
+    {
+        QTest::addColumn<Statement>("id");
+        QTest::addColumn<QString>("fragment");
+        const struct {
+            Statement id;
+            const char *fragment;
+        } rows[] = {
+            { Statement::LinhaProducao, "select /*PRG#8428*/ *" },
+            { Statement::LinhaProducao, "AND l.Ativa=1" },
+            { Statement::LinhaProducao, "AND VORTA.PERMISSAO_EMPRESA( e.codigo_empresa) = 1" },
+            { Statement::LinhaProducao, "AND l.tipo_processo = 'M'" },
+            { Statement::LinhaProducao,
+              "decode(l.codigo_empresa, VORTA.PKG_VORTA.Get_Empresa, 1, 2) campo_ordem" },
+            { Statement::LinhaProducao, ")order by campo_ordem, descricao" },
+            { Statement::Relatorio, "'Serviço de Inspeção Federal - '" },
+            { Statement::Relatorio, "LPAD(L.sequencia, 2,'0' )" },
+            { Statement::Relatorio, "TRIM(USER)" },
+            { Statement::Relatorio, "SUM(TMP.QUANTIDADE) TOTAL_RECEBIDO" },
+            { Statement::Relatorio, "0 COLUNA19" },
+            { Statement::Relatorio, "0 TOTAL19" },
+            { Statement::SiglasCabecalho, "WHERE VPD.PONTO_CONTROLE <> 'PH'" },
+            { Statement::SiglasCabecalho, "'Condenações'" },
+            { Statement::SiglasCabecalho, "'Não Apreendidas'" },
+            { Statement::SiglasCabecalho, "99 + nvl(nvl(d.prioridade,d2.prioridade ),0)" },
+            { Statement::SiglasCabecalho, "d.id_destino_abate(+) = r.procedencia_camara" },
+            { Statement::SiglasCabecalho, "where rownum <= 22" },
+            { Statement::SiglasCabecalho, "SUBSTR(TMP.cabecalho ,1,20)  cabecalho" },
+            { Statement::SiglasCabecalho,
+              "SUM(DECODE(TIPO_GRUPO , 'P', 1,0 )) OVER() QTDE_PROCEDENCIA" },
+            { Statement::SiglasCabecalho, "ORDER BY TIPO_GRUPO , prioridade, TMP.CONDENACAO" },
+            { Statement::Totais, "case when h.banda = 'AB' then 1 else 0.5 end qtde" },
+            { Statement::Totais, "/*CONDENACAO GRAXARIA*/" },
+            { Statement::Totais, "/*CONDENACAO NE*/" },
+            { Statement::Totais, "/*CONDENACAO SEQUESTRO*/" },
+            { Statement::Totais, "decode(:SIGLA , 'TOTAL' ,NVL(D.SIGLA, D2.SIGLA) , :SIGLA )" },
+            { Statement::Totais, "D.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA_B" },
+            { Statement::Totais, "P.CODIGO_EMPRESA = R.CODIGO_EMPRESA" },
+            { Statement::Totais, "WHERE TMP.TIPO_GRUPO =  :TIPO_GRUPO" },
+            { Statement::Totais, "AND TMP.QTDE > 0" },
+            { Statement::LegendaHabilitacao, "D.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA" },
+            { Statement::LegendaHabilitacao, "NVL(NVL(D.PRIORIDADE, D2.PRIORIDADE), 0) PRIORIDADE" },
+        };
+        int i = 0;
+        for (const auto &r : rows) {
+            QTest::addRow("%d %s", i++, r.fragment) << r.id << QString::fromUtf8(r.fragment);
+        }
+    }
+
+    void oracleFragments()
+    {
+        QFETCH(Statement, id);
+        QFETCH(QString, fragment);
+        const QString text = r101::statementLines(id, r101::Dialect::Oracle).join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(fragment), qPrintable(fragment));
+    }
+
+    void emissionDateIsThreeLines()
+    {
+        const QStringList expected{ QStringLiteral("select data_emissao_relatorio"),
+                                    QStringLiteral("  from vorta_pec.parametros"),
+                                    QStringLiteral("  where codigo_empresa = :codigo_empresa") };
+        QCOMPARE(r101::statementLines(Statement::DataEmissao, r101::Dialect::Oracle), expected);
+        QCOMPARE(r101::statementLines(Statement::DataEmissao, r101::Dialect::Embedded), expected);
+    }
+
+    // The embedded engine knows none of these Oracle forms.
+    void embeddedHasNoOracleForms_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("outer join") << QStringLiteral("(+)");
+        QTest::newRow("concatenation") << QStringLiteral("||");
+        QTest::newRow("rownum") << QStringLiteral("rownum");
+        QTest::newRow("package") << QStringLiteral("PKG_VORTA.");
+        QTest::newRow("schema function") << QStringLiteral("VORTA.PERMISSAO");
+        QTest::newRow("dual") << QStringLiteral("FROM DUAL");
+    }
+
+    void embeddedHasNoOracleForms()
+    {
+        QFETCH(QString, form);
+        for (const r101::StatementTexts &s : r101::statements()) {
+            const QString text = s.embedded.join(QLatin1Char('\n'));
+            QVERIFY2(!text.contains(form, Qt::CaseInsensitive), qPrintable(s.name));
+        }
+    }
+
+    // Qt's placeholder scanner reads comments: a colon there would become a parameter.
+    void noColonInComments()
+    {
+        static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        for (const r101::StatementTexts &s : r101::statements()) {
+            for (const QStringList &lines : { s.oracle, s.embedded }) {
+                auto it = comment.globalMatch(lines.join(QLatin1Char('\n')));
+                while (it.hasNext())
+                    QVERIFY2(!it.next().captured().contains(QLatin1Char(':')), qPrintable(s.name));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestR101Statements)
+#include "tst_r101statements.moc"

@@ -1,0 +1,111 @@
+#include "reportfixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+// Output of a poppler tool, or a null string when it is not installed.
+QString runTool(const QString &tool, const QStringList &args)
+{
+    const QString exe = QStandardPaths::findExecutable(tool);
+    if (exe.isEmpty())
+        return QString();
+    QProcess p;
+    p.start(exe, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class TestReportPdf : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void landscapeReportToPdf();
+    void unwritableFileReportsFailure();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReportPdf::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils (pdfinfo, pdffonts, pdftotext) is not installed");
+    QVERIFY(m_dir.isValid());
+}
+
+void TestReportPdf::landscapeReportToPdf()
+{
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(40));
+    SimpleReport r(ds.get());
+    r.report.printerSetup().orientation = QPageLayout::Landscape;
+    auto *title = r.report.find<Label>(QStringLiteral("hdrTitle"));
+    title->setCaption(QStringLiteral("Resumo Desclassificações"));
+    title->font().pointSize = 14;
+    title->font().bold = true;
+    const QString file = m_dir.filePath(QStringLiteral("report.pdf"));
+    r.report.setDeviceType(dtPDF);
+    r.report.setPdfFileName(file);
+    QVERIFY(r.report.Print());
+
+    const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+(841\\.89|842) x 595(\\.\\d+)? pts \\(A4\\)"))),
+             qPrintable(info));
+    // Landscape body: 210 - 12.7 - 30 = 167.3 mm, 16 rows a page: 40 rows and the summary
+    // need 3 pages.
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))), qPrintable(info));
+
+    const QString fonts = runTool(QStringLiteral("pdffonts"), {file});
+    const QStringList lines = fonts.split(u'\n');
+    bool sansEmbedded = false;
+    for (const QString &line : lines) {
+        if (line.contains(QStringLiteral("LiberationSans"))) {
+            const QStringList cols = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            // name type [encoding...] emb sub uni object ID
+            QVERIFY2(cols.size() >= 7, qPrintable(line));
+            QCOMPARE(cols.at(cols.size() - 5), QStringLiteral("yes"));
+            sansEmbedded = true;
+        }
+    }
+    QVERIFY2(sansEmbedded, qPrintable(fonts));
+
+    const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file,
+                                                               QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Resumo Desclassificações")));
+    QVERIFY(text.contains(QStringLiteral("L40")));
+    QVERIFY(text.contains(QStringLiteral("410,0")));   // sum of 0.5 .. 20
+
+    // The title lands where the layout puts it: left 16.35 mm, top 8.35 mm.
+    const QString bbox = runTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                  QStringLiteral("-l"), QStringLiteral("1"), file, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>Resumo<"));
+    const auto m = word.match(bbox);
+    QVERIFY2(m.hasMatch(), qPrintable(bbox.left(2000)));
+    const double xMm = m.captured(1).toDouble() * 25.4 / 72.0;
+    const double yMm = m.captured(2).toDouble() * 25.4 / 72.0;
+    QVERIFY2(qAbs(xMm - 16.35) < 0.5, qPrintable(QString::number(xMm)));
+    // The glyph box starts a little below the element's top (the font's internal leading).
+    QVERIFY2(yMm >= 8.35 - 0.1 && yMm < 8.35 + 2.0, qPrintable(QString::number(yMm)));
+}
+
+void TestReportPdf::unwritableFileReportsFailure()
+{
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(1));
+    SimpleReport r(ds.get());
+    r.report.setDeviceType(dtPDF);
+    r.report.setPdfFileName(m_dir.filePath(QStringLiteral("missing/dir/report.pdf")));
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QVERIFY(!r.report.Print());
+}
+
+QTEST_MAIN(TestReportPdf)
+#include "tst_reportpdf.moc"
