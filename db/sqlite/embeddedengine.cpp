@@ -84,6 +84,10 @@ void createSchema(db::Connection &c)
     if (sqlite3_db_readonly(handle, "main") == 1)
         throw db::DbError(QStringLiteral("createSchema needs a writable connection."));
     detail::exec(handle, schemaSql().toUtf8().constData());
+    // The session role, so a fixture accepts the password the module sends.
+    detail::Statement role(handle, "INSERT INTO ROLE_SENHA VALUES ('VORTA_USER', ?1)");
+    role.bind(1, passwordHash(rolePassword()));
+    role.run();
 }
 
 SessionState sessionState(const db::Connection &c)

@@ -100,7 +100,8 @@ DemoSummary summarize(const QString &path);
 
 // The schema text (schema.sql).
 QString schemaSql();
-// Runs schema.sql on an open, writable embedded connection. Throws db::DbError.
+// Runs schema.sql on an open, writable embedded connection and adds the role VORTA_USER
+// with the hash of rolePassword(); every other row is the caller's. Throws db::DbError.
 void createSchema(db::Connection &c);
 
 // Session state of an open embedded connection (tests and diagnostics).

@@ -222,13 +222,16 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
 
 bool TCF_Global_Form7::previewKeyPress(QWidget *receiver, QKeyEvent *event)
 {
-    Q_UNUSED(receiver);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
+    // Moving to the next column closes an open cell editor, which hands the focus back to
+    // the grid; the Enter must not then reach the grid as a second one.
+    const QTableView *grid = gridOf(receiver, this);
+    const bool inCellEditor = grid && receiver != grid;
     QChar key(13);
     FormKeyPress(this, key);
-    return key.isNull();
+    return key.isNull() || inCellEditor;
 }
 
 void TCF_Global_Form7::showEvent(QShowEvent *event)

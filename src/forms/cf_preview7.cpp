@@ -365,9 +365,11 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
     // on Ctrl+Z).
     if (event->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(event)))
         return true;
-    // Focus that arrives with the window's activation is the page field's first focus after
-    // the window opens; the edit itself does not count it as entering.
-    if (watched == NumEdit1 && event->type() == QEvent::FocusIn && !Executed) {
+    // The page field's first focus after the window opens arrives with the window's
+    // activation, which the edit itself does not count as entering. Later activations (after
+    // a message box, say) are not entries either.
+    if (watched == NumEdit1 && event->type() == QEvent::FocusIn && m_firstFocusPending) {
+        m_firstFocusPending = false;
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             forms::callWithDefaultHandler(this, [this] { NumEdit1Enter(NumEdit1); });
@@ -378,6 +380,7 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 void TCF_Preview7::FormShow(QObject *)
 {
     Executed = false;
+    m_firstFocusPending = true;
     const QSignalBlocker blocker(AdrockComboBox1);
     AdrockComboBox1->setCurrentIndex(0);
 }

@@ -101,6 +101,7 @@ private:
     bool isMenuShortcut(QKeyEvent *event) const;
 
     bool Executed = false;
+    bool m_firstFocusPending = false;   // the page field has not had the focus since FormShow
 };
 
 // The preview window last created (by TCF_Print_Form7::Preview or a report's run); cleared

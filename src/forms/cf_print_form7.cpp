@@ -1,5 +1,6 @@
 #include "cf_print_form7.h"
 
+#include "cf_preview7.h"
 #include "eabort.h"
 #include "speedbutton.h"
 #include "uihooks.h"
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -195,6 +197,13 @@ void TCF_Print_Form7::ToolButton6Click(QObject *Sender)
 void TCF_Print_Form7::Preview(QObject *Sender, report::Report *Report)
 {
     Q_UNUSED(Sender);
-    Q_UNUSED(Report);
-    throw std::runtime_error("Visualização não disponível.");
+    // Owned by the application, not this window; released (destroyed once its pending
+    // events are handled) also when Execute fails.
+    CF_Preview7 = new TCF_Preview7(nullptr);
+    const QPointer<TCF_Preview7> window = CF_Preview7;
+    const auto release = qScopeGuard([window] {
+        if (window)
+            window->deleteLater();
+    });
+    window->Execute(Report);
 }

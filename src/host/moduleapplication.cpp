@@ -10,7 +10,12 @@ namespace module {
 namespace {
 
 QApplication *g_ownApplication = nullptr;
-QPointer<QWidget> g_applicationWindow;
+
+QPointer<QWidget> &applicationWindowRef()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
 
 bool hasDisplay()
 {
@@ -56,24 +61,24 @@ bool ownsApplication()
 
 QWidget *applicationWindow()
 {
-    return g_applicationWindow.data();
+    return applicationWindowRef().data();
 }
 
 QWidget *ensureApplicationWindow()
 {
     ensureModuleApplication();
-    if (!g_applicationWindow) {
+    if (!applicationWindowRef()) {
         auto *window = new QWidget(nullptr, Qt::Window);
         window->setObjectName(QStringLiteral("Application"));
-        g_applicationWindow = window;
+        applicationWindowRef() = window;
     }
-    return g_applicationWindow.data();
+    return applicationWindowRef().data();
 }
 
 void releaseModuleApplication()
 {
-    QWidget *window = g_applicationWindow.data();
-    g_applicationWindow.clear();
+    QWidget *window = applicationWindowRef().data();
+    applicationWindowRef().clear();
     delete window;
 
     QApplication *app = g_ownApplication;

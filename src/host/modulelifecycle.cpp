@@ -21,7 +21,14 @@ namespace {
 
 ModuleState g_state = ModuleState::Unloaded;
 bool g_dialogsCreated = false;
-std::string g_loadFailure;   // why the start-up failed, for the exports that follow
+
+// Why the start-up failed, for the exports that follow. Function-local: the start-up runs
+// during the module's static initialisation, before other objects of the module exist.
+std::string &loadFailure()
+{
+    static std::string why;
+    return why;
+}
 
 void createDialogsOnce()
 {
@@ -60,7 +67,7 @@ ModuleState state()
 
 void load()
 {
-    g_loadFailure.clear();
+    loadFailure().clear();
     integration::buildFieldMaps();
     embedded::install();
     uiPackInitialize();
@@ -73,7 +80,7 @@ void load()
 
 void recordLoadFailure(const std::string &why)
 {
-    g_loadFailure = why;
+    loadFailure() = why;
 }
 
 void requireLoaded()
@@ -81,7 +88,7 @@ void requireLoaded()
     if (g_state == ModuleState::Released)
         throw ModuleUnavailable("The module was released by LibExit; it must be unloaded and loaded again");
     if (g_state != ModuleState::Loaded || !Global_Library)
-        throw ModuleUnavailable("The module did not start up; it cannot be used: " + g_loadFailure);
+        throw ModuleUnavailable("The module did not start up; it cannot be used: " + loadFailure());
 }
 
 void ensureWindows()

@@ -4,14 +4,158 @@
 #include "reportexport.h"
 
 #include "exportboundary.h"
+#include "moduleapplication.h"
 #include "modulelifecycle.h"
 
-#include <stdexcept>
+#include "forms/cf_preview7.h"
+#include "forms/uihooks.h"
+#include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
+#include "session/serverhelpers.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace module {
 
+namespace {
+
+using ReportWindow = TF_RResumoDesclassificacoesRastreabilidade;
+
+constexpr double kClockTolerance = 0.125;   // day: 3 hours
+
+std::function<QDateTime()> &localClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime localNow()
+{
+    return localClock() ? localClock()() : QDateTime::currentDateTime();
+}
+
+// Every report window the export created and that is still alive; LibExit releases them.
+std::vector<QPointer<ReportWindow>> &windows()
+{
+    static std::vector<QPointer<ReportWindow>> list;
+    return list;
+}
+
+// Modal windows whose exec is running; the export frees them when exec returns.
+std::vector<ReportWindow *> &modalWindows()
+{
+    static std::vector<ReportWindow *> list;
+    return list;
+}
+
+void forgetDeadWindows()
+{
+    auto &list = windows();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const QPointer<ReportWindow> &w) { return w.isNull(); }),
+               list.end());
+}
+
+void releaseWindow(ReportWindow *w)
+{
+    const auto &modal = modalWindows();
+    const bool inExec = std::find(modal.begin(), modal.end(), w) != modal.end();
+    if (!w->commandRunning() && !inExec) {
+        delete w;
+        return;
+    }
+    // Code of the window is still on the stack (a nested modal loop): end the loops and
+    // let that code unwind before the window goes.
+    if (CF_Preview7 && CF_Preview7->parent() == w)
+        CF_Preview7->close();
+    if (inExec) {
+        w->reject();   // ends its exec; the export that opened it frees it
+        return;
+    }
+    w->hide();
+    w->deleteLater();
+}
+
+// Keeps a modal window on the list of windows in exec for the length of the exec.
+class ModalScope {
+public:
+    explicit ModalScope(ReportWindow *w) : m_window(w) { modalWindows().push_back(w); }
+    ~ModalScope()
+    {
+        auto &list = modalWindows();
+        list.erase(std::remove(list.begin(), list.end(), m_window), list.end());
+    }
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+
+private:
+    ReportWindow *m_window;
+};
+
+} // namespace
+
+bool clocksAgree(double server, double local)
+{
+    return !(server - kClockTolerance > local || server + kClockTolerance < local);
+}
+
+void setLocalClock(std::function<QDateTime()> clock)
+{
+    localClock() = std::move(clock);
+}
+
+int openReportWindowCount()
+{
+    forgetDeadWindows();
+    return int(windows().size());
+}
+
 void releaseReportWindows()
 {
+    forgetDeadWindows();
+    std::vector<QPointer<ReportWindow>> list;
+    list.swap(windows());
+    for (const QPointer<ReportWindow> &w : list) {
+        if (w)
+            releaseWindow(w.data());
+    }
+}
+
+void openReportWindow(bool modal)
+{
+    requireLoaded();
+    ensureWindows();
+
+    auto window = std::make_unique<ReportWindow>(applicationWindow());
+    window->AfterConstruction();
+
+    // Read on every call, modal or not; a failure ends the export with the window unshown.
+    const double server = session::toDayCount(DataHoraServidor());
+    const double local = session::toDayCount(localNow());
+
+    if (!modal) {
+        // Closing only hides it; LibExit releases it.
+        windows().push_back(window.get());
+        window.release()->show();
+        return;
+    }
+
+    if (!clocksAgree(server, local)) {
+        forms::messageBox(applicationWindow(), QMessageBox::Warning,
+                          QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                          QString(), QMessageBox::Ok);
+        return;
+    }
+    windows().push_back(window.get());
+    {
+        const ModalScope scope(window.get());
+        forms::execModal(window.get());
+    }
+    window.reset();
+    forgetDeadWindows();
 }
 
 } // namespace module
@@ -19,9 +163,5 @@ void releaseReportWindows()
 extern "C" R101_EXPORT void R101_REGISTER Ex_F_RResumoDesclassificacoesRastreabilidade(int32_t, int32_t modal)
 {
     const bool modalShow = (modal & 0xFF) != 0;   // a Boolean in the low byte
-    module::runExport([modalShow] {
-        (void)modalShow;
-        module::requireLoaded();
-        throw std::runtime_error("The report window R101 is not available in this build of the module");
-    });
+    module::runExport([modalShow] { module::openReportWindow(modalShow); });
 }

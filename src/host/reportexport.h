@@ -1,9 +1,29 @@
 #pragma once
 
+#include <QDateTime>
+
+#include <functional>
+
 namespace module {
 
 // Called by LibExit before anything else is released: report windows still open must not
-// outlive the data module they read from.
+// outlive the data module they read from. Idle windows are deleted at once; a window in
+// the middle of a command (its preview or print dialog open) has its preview closed, is
+// hidden and is deleted as soon as control returns to the event loop.
 void releaseReportWindows();
+
+// The body of Ex_F_RResumoDesclassificacoesRastreabilidade: a new report window, the
+// server's clock, then a modal show after the clock check or a non-modal show without it.
+void openReportWindow(bool modal);
+
+// Clocks more than 0.125 day (3 hours) apart, in either direction, refuse a modal open;
+// exactly 0.125 still opens. Both values in the platform's day count.
+bool clocksAgree(double server, double local);
+
+// The workstation clock the check reads (tests); an empty function restores the real one.
+void setLocalClock(std::function<QDateTime()> clock);
+
+// Report windows alive (modal ones only while shown).
+int openReportWindowCount();
 
 } // namespace module

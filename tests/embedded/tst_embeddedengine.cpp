@@ -76,6 +76,8 @@ private slots:
     void declaredTypesGiveOracleFieldTypes_data();
     void declaredTypesGiveOracleFieldTypes();
     void createSchemaNeedsWritableConnection();
+    void rolePasswordSetting_data();
+    void rolePasswordSetting();
 
 private:
     std::unique_ptr<db::Connection> connect(const QString &user, bool readOnly = true);
@@ -106,10 +108,9 @@ void TestEmbeddedEngine::initTestCase()
     c.setCreateIfMissing(true);
     c.setReadOnly(false);
     c.open();
-    embedded::createSchema(c);
-    const QString hash = embedded::passwordHash(QLatin1String(kDefaultPassword));
+    qunsetenv("R101_ROLE_PASSWORD");
+    embedded::createSchema(c);   // adds the role with the default password
     const QStringList rows = {
-        QStringLiteral("INSERT INTO ROLE_SENHA VALUES ('VORTA_USER', '%1')").arg(hash),
         QStringLiteral("INSERT INTO PERMISSAO_EMPRESA_USUARIO VALUES ('DEMO', 1), ('DEMO', 2), ('ADMIN', 3)"),
         QStringLiteral("INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, ATIVO) VALUES"
                        " (1, 'Um', 1), (2, 'Dois', 1), (3, 'Três', 1)"),
@@ -450,6 +451,29 @@ void TestEmbeddedEngine::createSchemaNeedsWritableConnection()
 {
     auto c = connect(QStringLiteral("DEMO"));
     QVERIFY_THROWS_EXCEPTION(db::DbError, embedded::createSchema(*c));
+}
+
+void TestEmbeddedEngine::rolePasswordSetting_data()
+{
+    QTest::addColumn<QByteArray>("env");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unset") << QByteArray() << QString::fromLatin1(kDefaultPassword);
+    QTest::newRow("empty") << QByteArray("") << QString::fromLatin1(kDefaultPassword);
+    QTest::newRow("set") << QByteArray("OUTRASENHA1") << QStringLiteral("OUTRASENHA1");
+}
+
+void TestEmbeddedEngine::rolePasswordSetting()
+{
+    QFETCH(QByteArray, env);
+    QFETCH(QString, expected);
+    if (env.isNull())
+        qunsetenv("R101_ROLE_PASSWORD");
+    else
+        qputenv("R101_ROLE_PASSWORD", env);
+    const QString password = embedded::rolePassword();
+    qunsetenv("R101_ROLE_PASSWORD");
+    QCOMPARE(password, expected);
+    QCOMPARE(embedded::passwordHash(password).size(), 64);
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddedEngine)

@@ -3,6 +3,7 @@
 #include <platform/db/dataset.h>
 #include <platform/db/dberror.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -70,6 +71,7 @@ private slots:
     void enterInGrid_data();
     void enterInGrid();
     void enterInPlainTableView();
+    void enterWhileEditingACell();
     void escapeDoesNotClose();
     void setFlagKey_data();
     void setFlagKey();
@@ -221,6 +223,24 @@ void TestGlobalForm7::enterInPlainTableView()
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(grid->currentIndex(), model.index(0, 0));
     QVERIFY(grid->hasFocus());
+}
+
+void TestGlobalForm7::enterWhileEditingACell()
+{
+    // The cell editor belongs to the grid: Enter commits the cell and moves on in the row.
+    auto form = showForm(3);
+    QVERIFY(form);
+    form->grid->setFocus();
+    form->grid->setCurrentIndex(form->model->index(1, 0));
+    QTest::keyClick(form->grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != form->grid);
+    QTest::keyClicks(editor, u"z"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    QCOMPARE(form->model->index(1, 0).data().toString(), u"z"_qs);
+    QCOMPARE(form->grid->currentIndex(), form->model->index(1, 1));
+    QVERIFY(form->grid->hasFocus());
 }
 
 void TestGlobalForm7::escapeDoesNotClose()

@@ -398,6 +398,8 @@ void TestConnection::errorNeverHoldsPassword_data()
     QTest::newRow("oracle route") << "PRODDB" << "Tiger-Pass";
     QTest::newRow("oracle ezconnect") << "dbhost:1521/PDB1" << "Tiger Pass";
     QTest::newRow("odbc password in string") << "odbc:DRIVER={No Such Driver};PWD=Inline" << "Inline";
+    QTest::newRow("odbc string ending .db") << "odbc:DRIVER={No Such Driver};PWD=Inline;Database=x.db" << "Inline";
+    QTest::newRow("missing .db file, oracle route") << "nowhere/plant.db" << "Tiger-Pass";
 }
 
 void TestConnection::errorNeverHoldsPassword()

@@ -185,9 +185,9 @@ private slots:
         };
         for (const auto &r : rows) {
             const QString band = QLatin1String(r.band);
-            QTest::newRow(r.name) << QLatin1String(r.name) << band
+            QTest::newRow(r.name) << QString::fromLatin1(r.name) << band
                                   << QRectF(kMargin + r.l, origin(band) + r.t, r.w, r.h) << r.pt
-                                  << r.bold << QLatin1String(r.family);
+                                  << r.bold << QString::fromLatin1(r.family);
         }
     }
 
@@ -294,7 +294,7 @@ private slots:
         const QRectF box(kMargin, kMargin + 1.058, 48.948, 16.404);
         QVERIFY(box.adjusted(-kTol, -kTol, kTol, kTol).contains(logo->rect));
         QVERIFY(near(logo->rect.center().x(), box.center().x()));
-        QVERIFY(near(logo->rect.height(), box.height()));   // 3:1 picture, height-bound
+        QVERIFY(near(logo->rect.width(), box.width()));   // 3:1 picture, a little wider than the box
     }
 
     void texts_data()

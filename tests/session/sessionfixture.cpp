@@ -59,9 +59,9 @@ void createSessionDatabase(const QString &path)
     c.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + path);
     c.open();
     embedded::createSchema(c);
-    run(c, QStringLiteral("INSERT INTO ROLE_SENHA (ROLE, SENHA_SHA256) VALUES ('VORTA_USER', :H)"),
+    run(c, QStringLiteral("INSERT OR REPLACE INTO ROLE_SENHA (ROLE, SENHA_SHA256) VALUES ('VORTA_USER', :H)"),
         {{QStringLiteral("H"), embedded::passwordHash(QStringLiteral("KTB930246057P3LNV8275DQ680734"))}});
-    run(c, QStringLiteral("INSERT INTO USUARIO (USUARIO, NOME, ATIVO) VALUES ('DEMO', 'Demo', 1)"));
+    run(c, QStringLiteral("INSERT OR REPLACE INTO USUARIO (USUARIO, NOME, ATIVO) VALUES ('DEMO', 'Demo', 1)"));
 
     const QByteArray bmp = bmpBytes(fixtureLogo());
     QByteArray random(600, '\0');

@@ -106,7 +106,11 @@ void TestSession::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_dbPath = m_dir.filePath(QStringLiteral("session.db"));
-    fixture::createSessionDatabase(m_dbPath);
+    try {
+        fixture::createSessionDatabase(m_dbPath);
+    } catch (const db::DbError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
     embedded::install();
 }
 

@@ -318,15 +318,13 @@ void Connection::openEmbedded(const QString &path)
 
 void Connection::openOracle(const QString &identifier)
 {
-    const QString user = param(QStringLiteral("User_Name"));
-    const QString password = param(QStringLiteral("Password"));
-
     if (identifier.startsWith(kOdbcPrefix, Qt::CaseInsensitive)) {
-        QString conn = identifier.mid(kOdbcPrefix.size());
-        openOdbc(conn, QString(), identifier);
+        openOdbc(identifier.mid(kOdbcPrefix.size()), QString(), identifier);
         return;
     }
     if (QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI"))) {
+        const QString user = param(QStringLiteral("User_Name"));
+        const QString password = param(QStringLiteral("Password"));
         m_qtName = nextQtConnectionName(m_name);
         const QString error = [&]() -> QString {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QOCI"), m_qtName);

@@ -1,8 +1,8 @@
 #include "format.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -138,7 +138,10 @@ QString applyPattern(const NumberPattern &p, double absValue, const QLocale &loc
     QString fraction = digits.right(decimals);
     while (fraction.size() > p.requiredDecimals && fraction.endsWith(u'0'))
         fraction.chop(1);
-    integer.remove(QRegularExpression(QStringLiteral("^0+")));
+    int leadingZeros = 0;
+    while (leadingZeros < integer.size() && integer.at(leadingZeros) == u'0')
+        ++leadingZeros;
+    integer.remove(0, leadingZeros);
     if (integer.size() < p.minIntegerDigits)
         integer = QString(p.minIntegerDigits - integer.size(), u'0') + integer;
     if (p.grouping) {
@@ -155,7 +158,8 @@ QString applyPattern(const NumberPattern &p, double absValue, const QLocale &loc
 bool roundsToZero(const NumberPattern &p, double absValue)
 {
     const int decimals = p.requiredDecimals + p.optionalDecimals;
-    return !roundedDigits(absValue, decimals).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const QString digits = roundedDigits(absValue, decimals);
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
 }
 
 } // namespace

@@ -124,6 +124,7 @@ ViewerScrollBox::ViewerScrollBox(QWidget *parent)
     // height; the horizontal bar is switched here, synchronously, when the page is wider.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setBackgroundRole(QPalette::Window);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, kDeadSpaceColor);
     viewport()->setPalette(pal);

@@ -1,0 +1,139 @@
+// Times the report engine on a 50-page banded report (A4 landscape, a header of boxes and
+// captions, 30 rows of 45 elements to a page, running sums in the summary): generation to
+// the screen device, and generation plus writing to a PDF file. Prints milliseconds.
+
+#include "platform/db/dataset.h"
+#include "platform/report/device.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace report;
+
+namespace {
+
+constexpr int kRowsPerPage = 30;
+constexpr int kPages = 50;
+constexpr int kSlots = 18;
+constexpr int kRuns = 5;
+
+std::unique_ptr<db::DataSet> makeRows(int count)
+{
+    QList<db::FieldDef> defs;
+    auto addField = [&](const QString &name, db::FieldType type) {
+        db::FieldDef d;
+        d.name = name;
+        d.type = type;
+        defs << d;
+    };
+    addField(QStringLiteral("LOTE"), db::FieldType::String);
+    addField(QStringLiteral("TOTAL_RECEBIDO"), db::FieldType::Double);
+    addField(QStringLiteral("DESTINO"), db::FieldType::String);
+    for (int n = 1; n <= kSlots; ++n)
+        addField(QStringLiteral("COLUNA%1").arg(n), db::FieldType::Double);
+    QVector<db::DataSet::Row> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        db::DataSet::Row row{QStringLiteral("%1").arg(i + 1), double(20 + i % 40),
+                             QStringLiteral("UE / China")};
+        for (int n = 1; n <= kSlots; ++n)
+            row << double((i * n) % 7) / 2.0;
+        rows << row;
+    }
+    auto ds = std::make_unique<db::DataSet>();
+    ds->setData(defs, rows);
+    return ds;
+}
+
+void buildLayout(Report &r)
+{
+    r.printerSetup().orientation = QPageLayout::Landscape;
+    Band *header = r.addBand(BandType::Header, QStringLiteral("header"), 46.567);
+    header->addLabel(QStringLiteral("title"), QStringLiteral("Resumo Desclassificações Rastreabilidade"),
+                     162.719, 12.7, 119.592, 5.821)->font().pointSize = 14;
+    header->addShape(QStringLiteral("strip"), 0, 19.05, 284.3, 9.79);
+    Band *detail = r.addBand(BandType::Detail, QStringLiteral("detail"), 4.763);
+    Band *summary = r.addBand(BandType::Summary, QStringLiteral("summary"), 16.14);
+    const QString halves = QStringLiteral("#,0.0;-#,0.0");
+    for (int n = 1; n <= kSlots; ++n) {
+        const double left = 42.326 + (n - 1) * 11.11;
+        header->addShape(QStringLiteral("rtlbl%1").arg(n), left, 37.041, 11.377, 4.763);
+        header->addLabel(QStringLiteral("lblMtv%1").arg(n), QStringLiteral("Col %1").arg(n), left + 1,
+                         37.835, 8.467, 2.91)->font().bold = true;
+        detail->addShape(QStringLiteral("rtTxt%1").arg(n), left, 0, 11.377, 4.763);
+        DBText *t = detail->addDBText(QStringLiteral("txtSigla%1").arg(n),
+                                      QStringLiteral("COLUNA%1").arg(n), left + 1, 0.794, 8.202, 2.91);
+        t->setDisplayFormat(halves);
+        t->setAlignment(Qt::AlignRight);
+        summary->addShape(QStringLiteral("ppTot%1").arg(n), left, 0, 11.377, 4.763);
+        summary->addDBCalc(QStringLiteral("txtTot%1").arg(n), QStringLiteral("COLUNA%1").arg(n),
+                           left + 1, 1.05, 8.188, 2.91)->setDisplayFormat(halves);
+    }
+    detail->addShape(QStringLiteral("boxLote"), 0, 0, 11.642, 4.763);
+    detail->addDBText(QStringLiteral("txtLote"), QStringLiteral("LOTE"), 1.323, 0.794, 8.731, 2.91);
+    detail->addShape(QStringLiteral("boxRec"), 11.377, 0, 14.817, 4.763);
+    detail->addDBText(QStringLiteral("txtRec"), QStringLiteral("TOTAL_RECEBIDO"), 13.228, 0.794, 11.113, 2.91)
+        ->setDisplayFormat(QStringLiteral("#,0;-#,0"));
+    detail->addShape(QStringLiteral("boxDest"), 25.929, 0, 16.662, 4.763);
+    detail->addDBText(QStringLiteral("txtDest"), QStringLiteral("DESTINO"), 26.988, 0.794, 14.546, 2.91);
+    Band *footer = r.addBand(BandType::Footer, QStringLiteral("footer"), 4.233);
+    footer->addLine(QStringLiteral("rule"), 0, 0, 284.3, 0.529);
+    footer->addSystemVariable(QStringLiteral("page"), SystemVarType::PageNo, 275.167, 0.265, 8.202, 4.233);
+}
+
+// Median of kRuns timings of fn, in milliseconds.
+double medianMs(const std::function<void()> &fn)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Rows that fill kPages pages: the body is 210 - 12.7 - 46.567 - 4.233 = 146.5 mm.
+    auto data = makeRows(kRowsPerPage * kPages - 10);
+    DBPipeline pipeline(QStringLiteral("rows"), data.get());
+    Report report;
+    report.setDataPipeline(&pipeline);
+    buildLayout(report);
+
+    QTextStream out(stdout);
+    ScreenDevice screen;
+    const double screenMs = medianMs([&] { report.generateTo(screen); });
+    out << "pages: " << screen.pages().size() << "\n";
+    out << "screen device (generate " << screen.pages().size() << " pages): " << screenMs << " ms\n";
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.pdf"));
+    const double pdfMs = medianMs([&] {
+        PdfDevice pdf(file);
+        report.generateTo(pdf);
+    });
+    out << "PDF device (generate and write): " << pdfMs << " ms, "
+        << QFileInfo(file).size() / 1024 << " KiB\n";
+    const double cachedPdfMs = medianMs([&] {
+        PdfDevice pdf(file);
+        report.sendCachedPages(pdf);
+    });
+    out << "PDF device (cached pages only): " << cachedPdfMs << " ms\n";
+    return 0;
+}
