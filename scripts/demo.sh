@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target r101 r101host r101tool
+cmake --build --preset release --target r101 r101host r101_tool
 
 mkdir -p out
 db="${R101_DEMO_DB:-out/demo.db}"

@@ -6,3 +6,5 @@
 // process exit code; each file cmd_*.cpp defines one or more of them.
 int cmdDemoDb(const QStringList &args);
 int cmdSummary(const QStringList &args);
+int cmdPdf(const QStringList &args);
+int cmdMatrix(const QStringList &args);

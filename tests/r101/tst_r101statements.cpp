@@ -47,6 +47,7 @@ private slots:
                                              << names("DATA_ABATE ID_LINHA_PRODUCAO");
         QTest::newRow("emission date") << Statement::DataEmissao
                                        << names("CODIGO_EMPRESA");
+        QTest::newRow("busiest day") << Statement::DiaMaisAbates << names("ID_LINHA_PRODUCAO");
     }
 
     void sameParameters()

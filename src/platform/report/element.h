@@ -124,16 +124,19 @@ private:
     QString m_caption;
 };
 
-// A field of the current row of a pipeline (the report's own when none is set).
-class DBText : public TextElement {
+// Common part of the elements that print a field of a pipeline (the report's own when
+// none is set), optionally through a display format.
+class DataTextElement : public TextElement {
 public:
-    explicit DBText(const QString &name) : TextElement(ElementKind::DBText, name) {}
     const QString &dataField() const { return m_field; }
     void setDataField(const QString &f) { m_field = f; }
     const QString &displayFormat() const { return m_format; }
     void setDisplayFormat(const QString &f) { m_format = f; }
     DBPipeline *dataPipeline() const { return m_pipeline; }
     void setDataPipeline(DBPipeline *p) { m_pipeline = p; }
+
+protected:
+    using TextElement::TextElement;
 
 private:
     QString m_field;
@@ -141,24 +144,21 @@ private:
     DBPipeline *m_pipeline = nullptr;
 };
 
-// Running sum of a field over the rows of its pipeline (the report's own when none is set),
-// reset when the report starts generating; nulls are skipped.
-class DBCalc : public TextElement {
+// The field's value in the current row.
+class DBText : public DataTextElement {
 public:
-    explicit DBCalc(const QString &name) : TextElement(ElementKind::DBCalc, name) {}
-    const QString &dataField() const { return m_field; }
-    void setDataField(const QString &f) { m_field = f; }
-    const QString &displayFormat() const { return m_format; }
-    void setDisplayFormat(const QString &f) { m_format = f; }
-    DBPipeline *dataPipeline() const { return m_pipeline; }
-    void setDataPipeline(DBPipeline *p) { m_pipeline = p; }
+    explicit DBText(const QString &name) : DataTextElement(ElementKind::DBText, name) {}
+};
+
+// Running sum of the field over the rows of its pipeline, reset when the report starts
+// generating; nulls are skipped.
+class DBCalc : public DataTextElement {
+public:
+    explicit DBCalc(const QString &name) : DataTextElement(ElementKind::DBCalc, name) {}
     double value() const { return m_value; }   // sum so far
 
 private:
     friend class Generator;
-    QString m_field;
-    QString m_format;
-    DBPipeline *m_pipeline = nullptr;
     double m_value = 0.0;
 };
 

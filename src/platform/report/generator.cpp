@@ -26,9 +26,9 @@ bool needsPageCount(const Element &e)
     return t == SystemVarType::PageNoDesc || t == SystemVarType::PageSetDesc;
 }
 
-DBPipeline *pipelineOf(const Element &e, DBPipeline *own)
+DBPipeline *pipelineOf(const DataTextElement &e)
 {
-    return own ? own : e.band()->report()->dataPipeline();
+    return e.dataPipeline() ? e.dataPipeline() : e.band()->report()->dataPipeline();
 }
 
 // Moves and sizes an auto-sized text to its text's width, anchored as its alignment says.
@@ -128,7 +128,7 @@ void Generator::accumulateSums(CustomReport &rep)
             if (e->kind() != ElementKind::DBCalc)
                 continue;
             auto *calc = static_cast<DBCalc *>(e.get());
-            DBPipeline *p = pipelineOf(*calc, calc->dataPipeline());
+            DBPipeline *p = pipelineOf(*calc);
             if (!p || p != rep.dataPipeline())
                 continue;
             bool ok = false;
@@ -316,7 +316,7 @@ QString Generator::textOf(const Element &e)
         return static_cast<const Label &>(e).caption();
     case ElementKind::DBText: {
         const auto &t = static_cast<const DBText &>(e);
-        DBPipeline *p = pipelineOf(t, t.dataPipeline());
+        DBPipeline *p = pipelineOf(t);
         return p ? displayText(p->fieldValue(t.dataField()), t.displayFormat(), m_locale)
                  : QString();
     }

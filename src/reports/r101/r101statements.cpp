@@ -408,6 +408,31 @@ QStringList dataEmissao()
              QStringLiteral("  where codigo_empresa = :codigo_empresa") };
 }
 
+const char16_t kDiaMaisAbatesOracle[] = uR"(
+SELECT * FROM (
+SELECT R.DATA_ABATE, COUNT(*) ANIMAIS
+  FROM VORTA_PEC.REGISTRO_ABATE R,
+       VORTA_PEC.LOTE_ABATE L,
+       VORTA_PEC.ORDEM_COMPRA_GADO OC
+ WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+   AND OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+   AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+ GROUP BY R.DATA_ABATE
+ ORDER BY COUNT(*) DESC, R.DATA_ABATE)
+ WHERE ROWNUM = 1
+)";
+
+const char16_t kDiaMaisAbatesEmbedded[] = uR"(
+SELECT R.DATA_ABATE, COUNT(*) ANIMAIS
+  FROM VORTA_PEC.REGISTRO_ABATE R
+  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+ WHERE OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+ GROUP BY R.DATA_ABATE
+ ORDER BY COUNT(*) DESC, R.DATA_ABATE
+ LIMIT 1
+)";
+
 QString withColumns(const char16_t *text)
 {
     return QString::fromUtf16(text).replace(QStringLiteral("%COLUMNS%"), zeroColumns());
@@ -427,6 +452,9 @@ QList<StatementTexts> buildStatements()
         { Statement::LegendaHabilitacao, QStringLiteral("qLegendaHabilitacao"),
           lines(QString::fromUtf16(kLegendaOracle)), lines(QString::fromUtf16(kLegendaEmbedded)) },
         { Statement::DataEmissao, QStringLiteral("DataEmissao"), dataEmissao(), dataEmissao() },
+        { Statement::DiaMaisAbates, QStringLiteral("DiaMaisAbates"),
+          lines(QString::fromUtf16(kDiaMaisAbatesOracle)),
+          lines(QString::fromUtf16(kDiaMaisAbatesEmbedded)) },
     };
 }
 

@@ -22,6 +22,7 @@ enum class Statement {
     Totais,              // Q_Totais: one matrix cell (one lot, one header row)
     LegendaHabilitacao,  // qLegendaHabilitacao: habilitation codes of the day
     DataEmissao,         // company flag: print the emission date in the footer
+    DiaMaisAbates,       // the day with the most slaughtered animals of a line (tool only)
 };
 
 struct StatementTexts {
