@@ -36,6 +36,7 @@ const char kUsage[] =
     "                       Qt host does (otherwise the module creates its own)\n"
     "  --wait               after a modeless report, run the event loop until its window closes\n"
     "  --no-libexit         unload without calling LibExit (shows how the module refuses it)\n"
+    "  --no-unload          end the process without unloading the module\n"
     "Values given as options come before the lines of --config (the first line of a name counts).\n";
 
 struct Options {
@@ -47,6 +48,7 @@ struct Options {
     bool hostApp = false;
     bool wait = false;
     bool libExit = true;
+    bool unload = true;
 };
 
 void printLine(const QString &text, FILE *to = stdout)
@@ -74,6 +76,10 @@ bool parseOptions(const QStringList &args, Options &o, QString &error)
         }
         if (a == QLatin1String("--no-libexit")) {
             o.libExit = false;
+            continue;
+        }
+        if (a == QLatin1String("--no-unload")) {
+            o.unload = false;
             continue;
         }
         if (!valued.contains(a)) {
@@ -257,6 +263,8 @@ int main(int argc, char **argv)
         module.libExit();
         exitOk = report(module, "LibExit");
     }
+    if (!options.unload)
+        return sequenceOk && exitOk ? Ok : ExportFailed;
     if (dlclose(module.handle) != 0) {
         printLine(QStringLiteral("r101host: cannot unload the module: %1").arg(QString::fromLocal8Bit(dlerror())), stderr);
         return LoadFailed;

@@ -10,9 +10,14 @@
 
 namespace {
 
-// Runs the start-up when the system loads the module and the shut-down when it unloads it
-// (or at process exit). The start-up creates no widget: a host may load the module before
-// it creates its own application object, so windows wait for the first DBSyncXE.
+// The start-up runs when the system loads the module; it creates no widget, because a host
+// may load the module before it creates its own application object: windows wait for the
+// first DBSyncXE.
+//
+// The shut-down has two entry points. Unloading the module (dlclose) runs moduleFini first,
+// while every object of the module still exists, and it releases what LibExit should have
+// released. At process exit the static destructor below runs instead, after Qt's own
+// globals may be gone: it only reports a missing LibExit and frees plain objects.
 struct ModuleImage {
     ModuleImage()
     {
@@ -24,10 +29,15 @@ struct ModuleImage {
             module::recordLoadFailure("unknown failure");
         }
     }
-    ~ModuleImage() { module::unload(); }
+    ~ModuleImage() { module::unload(module::UnloadKind::ProcessExit); }
 };
 
 ModuleImage g_moduleImage;
+
+__attribute__((destructor)) void moduleFini()
+{
+    module::unload(module::UnloadKind::Unload);
+}
 
 } // namespace
 

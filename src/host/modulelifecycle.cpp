@@ -126,20 +126,26 @@ void libExit()
     uiPackFinalize();
 }
 
-void unload() noexcept
+void unload(UnloadKind kind) noexcept
 {
+    if (g_state == ModuleState::Unloaded && !MapaLoteAbate)
+        return;   // already unloaded (the exit path runs after the unload path)
     if (uiPackInitialized() && !uiPackFinalized()) {
         std::fputs("Need call dxFinalize before free library!\n", stderr);
         std::fflush(stderr);
-        // Widgets may only be touched while their application object lives; the data module
-        // and its connections are plain objects and must go before the code is unmapped.
-        try {
-            if (QCoreApplication::instance())
-                releaseDialogs();
-            releaseGlobalLibrary();
-            if (QCoreApplication::instance())
-                uiPackFinalize();
-        } catch (...) {
+        // Widgets may only be touched while their application object lives, and nothing of
+        // Qt at process exit. The data module and its connections must go before the code is
+        // unmapped: SQLite keeps callbacks into it.
+        if (kind == UnloadKind::Unload) {
+            try {
+                const bool application = QCoreApplication::instance() != nullptr;
+                if (application)
+                    releaseDialogs();
+                releaseGlobalLibrary();
+                if (application)
+                    uiPackFinalize();
+            } catch (...) {
+            }
         }
     }
     g_state = ModuleState::Unloaded;

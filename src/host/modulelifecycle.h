@@ -47,8 +47,13 @@ void setEmpresa(double codigo_empresa);
 // LibExit's body: lookup dialogs, Global_Library, then the UI layer's finalisation.
 void libExit();
 
-// Unload: reports a missing LibExit on stderr and releases what can safely be released,
-// then the field maps. Never throws.
-void unload() noexcept;
+enum class UnloadKind {
+    Unload,       // the host frees the module; every object of the module still exists
+    ProcessExit,  // the process ends; Qt's globals may already be gone
+};
+
+// Reports a missing LibExit on stderr ("Need call dxFinalize before free library!") and
+// releases what can safely be released, then the field maps. Runs once; never throws.
+void unload(UnloadKind kind) noexcept;
 
 } // namespace module

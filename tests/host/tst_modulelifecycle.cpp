@@ -238,7 +238,7 @@ void TestModuleLifecycle::libExitReleasesInOrder()
     QVERIFY_THROWS_EXCEPTION(module::ModuleUnavailable, module::setEmpresa(1));
     QVERIFY_THROWS_EXCEPTION(module::ModuleUnavailable, module::libExit());
 
-    const QByteArray said = captureStderr([] { module::unload(); });
+    const QByteArray said = captureStderr([] { module::unload(module::UnloadKind::Unload); });
     QVERIFY2(said.isEmpty(), said.constData());
     QVERIFY(!MapaLoteAbate);
     QCOMPARE(module::state(), module::ModuleState::Unloaded);
@@ -249,7 +249,7 @@ void TestModuleLifecycle::unloadWithoutLibExitReportsAndReleases()
     module::load();
     module::dbSyncXE(text("1"));
     QVERIFY(module::applicationWindow());
-    const QByteArray said = captureStderr([] { module::unload(); });
+    const QByteArray said = captureStderr([] { module::unload(module::UnloadKind::Unload); });
     QCOMPARE(said, QByteArray("Need call dxFinalize before free library!\n"));
     QVERIFY(!Global_Library);
     QVERIFY(!module::applicationWindow());

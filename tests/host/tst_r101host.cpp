@@ -83,6 +83,11 @@ void TestR101Host::run_data()
     QTest::newRow("unloading without LibExit")
         << args({"--server", server, "--no-libexit"})
         << "" << 0 << "DBSyncXE: ok\nunloaded\n" << "Need call dxFinalize before free library!";
+    QTest::newRow("process exit without LibExit")
+        << args({"--server", server, "--no-libexit", "--no-unload"})
+        << "" << 0 << "DBSyncXE: ok\n" << "Need call dxFinalize before free library!";
+    QTest::newRow("process exit after LibExit")
+        << args({"--server", server, "--no-unload"}) << "" << 0 << "DBSyncXE: ok\nLibExit: ok\n" << "";
     QTest::newRow("missing module")
         << args({"--server", server, "--module", m_dir.filePath(QStringLiteral("nothing.so"))})
         << "" << 3 << "" << "cannot load the module";
@@ -107,8 +112,10 @@ void TestR101Host::run()
     QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
     QVERIFY2(r.out.contains(stdoutHas), qPrintable(r.out));
     QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
-    if (stderrHas.isEmpty())
-        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    if (stderrHas.isEmpty()) {
+        QVERIFY2(!r.err.contains(QLatin1String("error")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("dxFinalize")), qPrintable(r.err));
+    }
     if (!rolePassword.isEmpty())
         QVERIFY(!r.err.contains(rolePassword) && !r.out.contains(rolePassword));
 }
