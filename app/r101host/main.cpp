@@ -136,12 +136,19 @@ QString defaultModulePath()
 // The connection text: lines from the options first, then the file's bytes as they stand.
 bool connectionText(const Options &o, QByteArray &text, QString &error)
 {
+    const QString password = qEnvironmentVariable(o.passwordEnv.toLocal8Bit().constData());
+    // A line break inside a value would start a line of its own in the text.
+    for (const QString *value : {&o.server, &o.user, &password, &o.company}) {
+        if (value->contains(QLatin1Char('\r')) || value->contains(QLatin1Char('\n'))) {
+            error = QStringLiteral("connection values must not contain line breaks");
+            return false;
+        }
+    }
     QStringList lines;
     if (!o.server.isEmpty())
         lines << QStringLiteral("SERVER NAME=") + o.server;
     if (!o.user.isEmpty())
         lines << QStringLiteral("USER NAME=") + o.user;
-    const QString password = qEnvironmentVariable(o.passwordEnv.toLocal8Bit().constData());
     if (!password.isEmpty())
         lines << QStringLiteral("PASSWORD=") + password;
     if (!o.company.isEmpty())

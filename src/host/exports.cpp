@@ -16,8 +16,9 @@ namespace {
 //
 // The shut-down has two entry points. Unloading the module (dlclose) runs moduleFini first,
 // while every object of the module still exists, and it releases what LibExit should have
-// released. At process exit the static destructor below runs instead, after Qt's own
-// globals may be gone: it only reports a missing LibExit and frees plain objects.
+// released. At process exit the static destructor below runs first, when Qt's own globals
+// may already be gone: it only reports a missing LibExit and frees plain objects, and
+// moduleFini then finds nothing left to do.
 struct ModuleImage {
     ModuleImage()
     {

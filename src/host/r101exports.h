@@ -11,6 +11,9 @@
  *    8 bytes itself (R101_REGISTER_CALLEE_POPS adds stdcall); the others have no stack
  *    arguments, so nothing is removed. On Windows the stdcall export must be linked
  *    undecorated (a .def file or --kill-at) so the host finds it as "SetEmpresa".
+ *    Checked with gcc -m32: DBSyncXE reads the text from ECX, the report export its flag
+ *    from DL, and SetEmpresa returns with "ret 8"; a caller through R101_SetEmpresa_Fn pushes
+ *    the 8 bytes and leaves their removal to the export.
  *  - 64-bit targets have a single calling convention; the macros expand to nothing.
  *
  * Errors: no C++ exception leaves an export. A failure is kept as text (UTF-8) for

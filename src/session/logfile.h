@@ -28,6 +28,8 @@ QString logFileName(const QString &Nome, const QDate &day);
 // The bytes one entry adds: a start line (msg holds "INICIO"), an end line plus an empty
 // line (msg holds "FIM"), or "dd/mm/yyyy hh:mm:ss - msg". Both words are searched with
 // exact case, "INICIO" first. Lines end with CR LF; text in the system's 8-bit encoding.
+// The time stamp uses "/" between date parts and ":" between time parts (the regional
+// separators of the suite's installations).
 QByteArray logEntryBytes(const QString &msg, const QDateTime &now);
 
 using Clock = std::function<QDateTime()>;

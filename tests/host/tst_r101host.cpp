@@ -1,5 +1,7 @@
 #include "sessionfixture.h"
 
+#include "db/sqlite/embeddedengine.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@ private slots:
     void initTestCase();
     void run_data();
     void run();
+    void demoDatabase();
     void configFileIsPassedAsItStands();
     void passwordIsNeverPrinted();
 
@@ -120,6 +123,19 @@ void TestR101Host::run()
         QVERIFY(!r.err.contains(rolePassword) && !r.out.contains(rolePassword));
 }
 
+void TestR101Host::demoDatabase()
+{
+    const QString demo = m_dir.filePath(QStringLiteral("demo.db"));
+    embedded::DemoOptions options;
+    options.days = 2;
+    embedded::createDemoDatabase(demo, options);
+    const Result r = runHost(args({"--server", QStringLiteral("sqlite:") + demo, "--user", "DEMO", "--company", "1",
+                                   "--set-company", "2"}));
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    QCOMPARE(r.out, QStringLiteral("DBSyncXE: ok\nSetEmpresa: ok\nLibExit: ok\nunloaded\n"));
+}
+
 void TestR101Host::configFileIsPassedAsItStands()
 {
     const QString config = m_dir.filePath(QStringLiteral("connection.txt"));
@@ -148,6 +164,13 @@ void TestR101Host::passwordIsNeverPrinted()
     QCOMPARE(r.exitCode, 1);
     QVERIFY(!r.out.contains(password));
     QVERIFY2(!r.err.contains(password), qPrintable(r.err));
+
+    // A password cannot add lines of its own to the connection text.
+    env.insert(QStringLiteral("PLANT_PW"), QStringLiteral("x\r\nDEFAULT COMPANY=9"));
+    const Result broken = runHost(args({"--server", QStringLiteral("sqlite:") + m_db, "--password-env", "PLANT_PW"}), env);
+    QCOMPARE(broken.exitCode, 2);
+    QVERIFY(broken.err.contains(QLatin1String("line breaks")));
+    QVERIFY(!broken.err.contains(QLatin1String("DEFAULT COMPANY=9")));
 }
 
 QTEST_GUILESS_MAIN(TestR101Host)

@@ -57,6 +57,7 @@ private slots:
     void eventsRunInOrder();
     void cachedPagesDoNotRegenerate();
     void eventErrorPropagates();
+    void generationInsideAnEventIsIgnored();
     void runTimeWidthsInInches();
     void autoSizeAnchors_data();
     void autoSizeAnchors();
@@ -261,6 +262,27 @@ void TestReportEngine::eventErrorPropagates()
     fail = false;
     r.report.generateTo(rec);
     QCOMPARE(rec.pageCount(), 1);
+}
+
+void TestReportEngine::generationInsideAnEventIsIgnored()
+{
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(30));
+    SimpleReport r(ds.get());
+    int runs = 0;
+    r.report.BeforePrint = [&] { ++runs; };
+    r.report.summaryBand()->BeforePrint = [&] { r.report.PrintToDevices(); };
+    struct JobCounter : Device {
+        int jobs = 0;
+        int pages = 0;
+        void startJob(const PrinterSetup &) override { ++jobs; }
+        void receivePage(const Page &) override { ++pages; }
+    } counter;
+    r.report.addDevice(&counter);
+    r.report.PrintToDevices();
+    QCOMPARE(runs, 1);
+    QCOMPARE(counter.jobs, 1);
+    QCOMPARE(counter.pages, 2);
+    r.report.removeDevice(&counter);
 }
 
 void TestReportEngine::runTimeWidthsInInches()

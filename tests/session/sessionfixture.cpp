@@ -68,7 +68,7 @@ void createSessionDatabase(const QString &path)
     for (int i = 0; i < random.size(); ++i)
         random[i] = char((i * 7919 + 13) % 251);
     const QList<QVariant> logos = {bmp, pngBytes(fixtureLogo()), QVariant(QMetaType::fromType<QByteArray>()),
-                                   bmp.left(bmp.size() / 2), random};
+                                   bmp.left(bmp.size() / 2), random, bmp.chopped(1)};
     for (int i = 0; i < logos.size(); ++i) {
         run(c, QStringLiteral("INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO, ATIVO) "
                               "VALUES (:C, :N, :L, 1)"),

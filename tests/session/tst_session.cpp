@@ -93,6 +93,7 @@ private slots:
     void logAppendsToTheDaysFile();
     void logFolderThatCannotBeCreatedIsSkipped();
     void logFileThatCannotBeOpenedRaises();
+    void saveLogWritesNextToTheHostExecutable();
 
 private:
     QTemporaryDir m_dir;
@@ -358,6 +359,7 @@ void TestSession::logo_data()
     QTest::newRow("null") << 3.0 << false;
     QTest::newRow("BMP cut short") << 4.0 << false;
     QTest::newRow("random bytes") << 5.0 << false;
+    QTest::newRow("BMP without its last byte") << 6.0 << false;
     QTest::newRow("no company row") << 99.0 << false;
 }
 
@@ -494,6 +496,20 @@ void TestSession::logFileThatCannotBeOpenedRaises()
     QVERIFY(QDir(base.path()).mkpath(QStringLiteral("LogPDV/Notificacoes_251214.txt")));
     QVERIFY_THROWS_EXCEPTION(session::LogIoError,
                              session::appendLogEntry(base.path(), QStringLiteral("x"), QString(), [now] { return now; }));
+}
+
+void TestSession::saveLogWritesNextToTheHostExecutable()
+{
+    const QString prefix = QStringLiteral("tst_session_%1_").arg(QCoreApplication::applicationPid());
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/LogPDV/");
+    const QString before = dir + session::logFileName(prefix, QDate::currentDate());
+    m_library->SaveLog(QStringLiteral("INICIO teste"), prefix);
+    const QString after = dir + session::logFileName(prefix, QDate::currentDate());
+    const QString written = QFile::exists(before) ? before : after;   // midnight in between
+    QCOMPARE(readAll(written), QByteArray("INICIO teste\r\n"));
+    QFile::remove(before);
+    QFile::remove(after);
+    QCOMPARE(session::logDirectory(QStringLiteral("/opt/host")), QDir::toNativeSeparators(QStringLiteral("/opt/host/LogPDV/")));
 }
 
 QTEST_GUILESS_MAIN(TestSession)

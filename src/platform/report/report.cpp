@@ -101,11 +101,11 @@ void Report::removeDevice(Device *device)
     m_devices.removeAll(device);
 }
 
-void Report::generate()
+bool Report::generate()
 {
     // An event that asks for a new generation while one runs is ignored.
     if (m_generating)
-        return;
+        return false;
     m_generating = true;
     m_pages.clear();
     try {
@@ -117,6 +117,7 @@ void Report::generate()
         throw;
     }
     m_generating = false;
+    return true;
 }
 
 void Report::deliver(const QVector<Device *> &devices)
@@ -131,20 +132,20 @@ void Report::deliver(const QVector<Device *> &devices)
 
 void Report::PrintToDevices()
 {
-    generate();
-    deliver(m_devices);
+    if (generate())
+        deliver(m_devices);
 }
 
 void Report::generateTo(Device &device)
 {
-    generate();
-    deliver({&device});
+    if (generate())
+        deliver({&device});
 }
 
 void Report::sendCachedPages(Device &device)
 {
-    if (m_pages.isEmpty())
-        generate();
+    if (m_generating || (m_pages.isEmpty() && !generate()))
+        return;
     deliver({&device});
 }
 

@@ -145,7 +145,7 @@ public:
     bool printCachedPages();
 
 private:
-    void generate();
+    bool generate();   // false when a generation is already running
     void deliver(const QVector<Device *> &devices);
     bool runPrintDialog(QPrinter &printer);
     bool printToPrinter(bool regenerate);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <stdexcept>
@@ -46,6 +47,15 @@ private:
     QLabel *m_label;
 };
 
+// A right-aligned caption keeps its right edge and grows to the left when this machine's
+// font needs more room than the design width.
+void placeRightAligned(QLabel *label, int left, int top, int width)
+{
+    const int right = left + width;
+    const int needed = qMax(width, label->sizeHint().width());
+    label->setGeometry(right - needed, top, needed, label->sizeHint().height());
+}
+
 } // namespace
 
 TF_RResumoDesclassificacoesRastreabilidade::TF_RResumoDesclassificacoesRastreabilidade(QWidget *parent)
@@ -61,6 +71,7 @@ TF_RResumoDesclassificacoesRastreabilidade::TF_RResumoDesclassificacoesRastreabi
     setObjectName(QStringLiteral("F_RResumoDesclassificacoesRastreabilidade"));
     setWindowTitle(QStringLiteral("R101 - Resumo Desclassificações Rastreabilidade"));
     setClientSize(513, 233);
+    contentLayout()->addStretch();   // keeps the tool strip at the top; controls sit below it
     buildControls();
 
     // One handler for both commands; the guard installed at creation sits in front of it.
@@ -79,7 +90,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::buildControls()
     Label1 = new QLabel(QStringLiteral("Linha Produção"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(40, 108, 75, 16);
+    placeRightAligned(Label1, 40, 108, 75);
 
     DBLookupComboBoxLinha = new QComboBox(this);
     DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
@@ -91,7 +102,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::buildControls()
     Label2 = new QLabel(QStringLiteral("Data do Abate"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2->setGeometry(47, 135, 69, 16);
+    placeRightAligned(Label2, 47, 135, 69);
 
     cxDateEditDataAbate = new QDateEdit(this);
     cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));

@@ -107,6 +107,15 @@ constexpr double kValueTop = 0.794;
 constexpr double kTotalTop = 1.05;
 constexpr double kTextHeight = 2.91;
 
+// Matrix values and their totals: 7 pt, right-aligned, one decimal.
+template<class T>
+void halves(T *text)
+{
+    text->setFont(font(7));
+    text->setAlignment(Qt::AlignRight);
+    text->setDisplayFormat(kHalvesFormat);
+}
+
 QString designCaption(int n)
 {
     if (n == 5)
@@ -231,21 +240,13 @@ void R101Layout::buildSlots()
         cap->setAlignment(Qt::AlignHCenter);
         cap->setAutoSize(g.capAutoSize);
 
+        const QString field = QStringLiteral("COLUNA%1").arg(n);
         ppDetailBand1->addShape(cellBoxName(n), g.cellBoxLeft, 0.0, g.cellBoxWidth, kRowHeight);
-        report::DBText *value = ppDetailBand1->addDBText(
-            cellTextName(n), QStringLiteral("COLUNA%1").arg(n), g.valueLeft, kValueTop,
-            g.valueWidth, kTextHeight);
-        value->setFont(font(7));
-        value->setAlignment(Qt::AlignRight);
-        value->setDisplayFormat(kHalvesFormat);
-
+        halves(ppDetailBand1->addDBText(cellTextName(n), field, g.valueLeft, kValueTop,
+                                        g.valueWidth, kTextHeight));
         ppSummaryBand1->addShape(totalBoxName(n), g.totBoxLeft, 0.0, g.totBoxWidth, kRowHeight);
-        report::DBCalc *total = ppSummaryBand1->addDBCalc(
-            totalTextName(n), QStringLiteral("COLUNA%1").arg(n), g.totLeft, kTotalTop,
-            g.totWidth, kTextHeight);
-        total->setFont(font(7));
-        total->setAlignment(Qt::AlignRight);
-        total->setDisplayFormat(kHalvesFormat);
+        halves(ppSummaryBand1->addDBCalc(totalTextName(n), field, g.totLeft, kTotalTop,
+                                         g.totWidth, kTextHeight));
     }
 }
 

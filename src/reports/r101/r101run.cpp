@@ -95,13 +95,19 @@ double R101Run::openLines()
     return cds_LinhaProducao.fieldByName(kIdLinha).asFloat();
 }
 
+void R101Run::reopenForLineAndDay(db::DataSet &target, db::Query &query, Statement id,
+                                  const RunParameters &p)
+{
+    target.close();
+    prepare(query, id);
+    query.bindFloat(kIdLinha, p.idLinhaProducao);
+    query.bindDate(kDataAbate, p.dataAbate);
+    target.open();
+}
+
 void R101Run::openLotRows(const RunParameters &p)
 {
-    cds_Relatorio.close();
-    prepare(Q_Relatorio, Statement::Relatorio);
-    Q_Relatorio.bindFloat(kIdLinha, p.idLinhaProducao);
-    Q_Relatorio.bindDate(kDataAbate, p.dataAbate);
-    cds_Relatorio.open();
+    reopenForLineAndDay(cds_Relatorio, Q_Relatorio, Statement::Relatorio, p);
     echoedDateAsDate(cds_Relatorio, QStringLiteral("P_DATA_ABATE"));
     cds_Relatorio.first();
 }
@@ -118,12 +124,8 @@ void R101Run::readEmissionDateFlag(double codigoEmpresa)
 
 void R101Run::MontaColunas()
 {
-    const RunParameters p = currentParameters();
-    Q_SiglasCabecalho.close();
-    prepare(Q_SiglasCabecalho, Statement::SiglasCabecalho);
-    Q_SiglasCabecalho.bindFloat(kIdLinha, p.idLinhaProducao);
-    Q_SiglasCabecalho.bindDate(kDataAbate, p.dataAbate);
-    Q_SiglasCabecalho.open();
+    reopenForLineAndDay(Q_SiglasCabecalho, Q_SiglasCabecalho, Statement::SiglasCabecalho,
+                        currentParameters());
 
     vTotal.fill(0.0);
     m_headerRows = readHeaderRows(Q_SiglasCabecalho);
@@ -197,12 +199,8 @@ void R101Run::ppHeaderBand1BeforePrint()
 
 void R101Run::ppSummaryBand1BeforePrint()
 {
-    const RunParameters p = currentParameters();
-    cdsLegendaHabilitacao.close();
-    prepare(qLegendaHabilitacao, Statement::LegendaHabilitacao);
-    qLegendaHabilitacao.bindFloat(kIdLinha, p.idLinhaProducao);
-    qLegendaHabilitacao.bindDate(kDataAbate, p.dataAbate);
-    cdsLegendaHabilitacao.open();
+    reopenForLineAndDay(cdsLegendaHabilitacao, qLegendaHabilitacao, Statement::LegendaHabilitacao,
+                        currentParameters());
 }
 
 } // namespace r101

@@ -2,6 +2,7 @@
 
 #include "r101columns.h"
 #include "r101layout.h"
+#include "r101statements.h"
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
@@ -78,6 +79,10 @@ public:
 
 private:
     RunParameters currentParameters() const;
+    // Closes target, binds the line and the day on query (target itself or its provider)
+    // and opens target.
+    void reopenForLineAndDay(db::DataSet &target, db::Query &query, Statement id,
+                             const RunParameters &p);
 
     db::Connection &m_connection;
     QVector<HeaderRow> m_headerRows;
