@@ -65,7 +65,9 @@ void print(const char *what, const Timing &t, const char *note = "")
 // Points options at the line-day with the most animals over every line of the list.
 void heaviestLineDay(r101::HeadlessOptions &options)
 {
-    r101::HeadlessReport probe(options);
+    r101::HeadlessOptions listOnly = options;
+    listOnly.date = QStringLiteral("01/01/2000");   // any day: only the line list is read
+    r101::HeadlessReport probe(listOnly);
     db::ClientDataSet &lines = probe.run().cds_LinhaProducao;
     db::Connection &conn = probe.run().Q_Totais.connection();
     QVector<double> ids;

@@ -5,6 +5,9 @@
 #include "host/modulelifecycle.h"
 #include "host/uipack.h"
 #include "integration/umapeamentodadosparajson.h"
+#include "lookup/lookupdialogs.h"
+#include "lookup/pesquisaglobal7.h"
+#include "lookup/pesquisaglobal7report.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "session/globallibrary.h"
@@ -97,7 +100,10 @@ void TestModuleLifecycle::startupCreatesTheModuleObjectsUnconnected()
     QVERIFY(!module::uiPackFinalized());
     // The host's application object is the module's; nothing is shown.
     QVERIFY(!module::ownsApplication());
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    // The two lookup dialogs exist from the start, hidden; nothing is shown.
+    QVERIFY(F_PesquisaGlobal7 && F_PesquisaGlobal7Report);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
 void TestModuleLifecycle::connectionText_data()
@@ -215,9 +221,22 @@ void TestModuleLifecycle::failedSetupLeavesConnectionOpen()
 void TestModuleLifecycle::libExitReleasesInOrder()
 {
     QVERIFY(Global_Library);
+    QVERIFY(F_PesquisaGlobal7);
+    QVERIFY(F_PesquisaGlobal7Report);
+    QVERIFY(!F_PesquisaGlobal7->isVisible() && !F_PesquisaGlobal7Report->isVisible());
+    // Each object is freed after its reference is cleared, in the order: single-selection
+    // dialog, multi-selection dialog, global data module, then the UI pack's finalisation.
+    QStringList order;
+    QObject::connect(F_PesquisaGlobal7, &QObject::destroyed, [&] {
+        order << QStringLiteral("single:%1").arg(F_PesquisaGlobal7 ? "set" : "clear");
+    });
+    QObject::connect(F_PesquisaGlobal7Report, &QObject::destroyed, [&] {
+        order << QStringLiteral("multiple:%1").arg(F_PesquisaGlobal7Report ? "set" : "clear");
+    });
     bool referenceClearedFirst = false;
     bool finalisedAfter = true;
     QObject::connect(Global_Library, &QObject::destroyed, [&] {
+        order << QStringLiteral("library");
         referenceClearedFirst = Global_Library == nullptr;
         finalisedAfter = !module::uiPackFinalized();
     });
@@ -226,9 +245,12 @@ void TestModuleLifecycle::libExitReleasesInOrder()
 
     module::libExit();
 
+    QCOMPARE(order, (QStringList{QStringLiteral("single:clear"), QStringLiteral("multiple:clear"),
+                                 QStringLiteral("library")}));
     QVERIFY(referenceClearedFirst);
     QVERIFY(finalisedAfter);
     QVERIFY(!Global_Library);
+    QVERIFY(!F_PesquisaGlobal7 && !F_PesquisaGlobal7Report);
     QVERIFY(!window);
     QVERIFY(module::uiPackFinalized());
     QCOMPARE(module::state(), module::ModuleState::Released);
