@@ -130,15 +130,17 @@ struct PontoDef {
 };
 
 // "DIF" sits before the report's fixed columns of priority 4 so the column order is fixed.
+// Descriptions are the report's column captions: plants keep them short enough for the
+// printed column widths.
 const PontoDef kPontos[] = {
-    {"CUR", "Documentação Curral", 0, 1},
-    {"SAN", "Brinco Sangria", 1, 1},
-    {"DEN", "Dentição Cabeça", 2, 1},
-    {"DIF", "Inspeção Final (DIF)", 3, 1},
+    {"CUR", "Curral", 0, 1},
+    {"SAN", "Brinco", 1, 1},
+    {"DEN", "Dentição", 2, 1},
+    {"DIF", "DIF", 3, 1},
     {"EVI", "Evisceração", 4, 0},
     {"TOA", "Contusão Toalete", 5, 1},
-    {"TIP", "Tipificação de Carcaça", 6, 1},
-    {"PH", "pH Câmara Fria", 8, 1},
+    {"TIP", "Gordura", 6, 1},
+    {"PH", "pH Câmara", 8, 1},
 };
 
 struct TipDef {

@@ -228,10 +228,10 @@ void TestModuleLifecycle::libExitReleasesInOrder()
     // dialog, multi-selection dialog, global data module, then the UI pack's finalisation.
     QStringList order;
     QObject::connect(F_PesquisaGlobal7, &QObject::destroyed, [&] {
-        order << QStringLiteral("single:%1").arg(F_PesquisaGlobal7 ? "set" : "clear");
+        order << QStringLiteral("single:%1").arg(QLatin1String(F_PesquisaGlobal7 ? "set" : "clear"));
     });
     QObject::connect(F_PesquisaGlobal7Report, &QObject::destroyed, [&] {
-        order << QStringLiteral("multiple:%1").arg(F_PesquisaGlobal7Report ? "set" : "clear");
+        order << QStringLiteral("multiple:%1").arg(QLatin1String(F_PesquisaGlobal7Report ? "set" : "clear"));
     });
     bool referenceClearedFirst = false;
     bool finalisedAfter = true;

@@ -373,6 +373,7 @@ void Generator::appendElement(QVector<DrawOp> &ops, const Element &e, double ori
         op.font = t.font();
         op.alignment = int(t.alignment());
         op.fillColor = t.background();
+        op.clip = !t.autoSize();
         fitAutoSize(op, t);
         break;
     }

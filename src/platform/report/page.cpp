@@ -53,7 +53,16 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
             painter.setPen(op.font.color);
             const int flags = (op.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
                 | Qt::TextSingleLine | Qt::TextDontClip;
-            painter.drawText(r, flags, op.text);
+            if (op.clip) {
+                // Only sideways: a line of text may reach a little below its element.
+                painter.save();
+                painter.setClipRect(QRectF(r.left(), r.top() - r.height(), r.width(), 3 * r.height()),
+                                    Qt::IntersectClip);
+                painter.drawText(r, flags, op.text);
+                painter.restore();
+            } else {
+                painter.drawText(r, flags, op.text);
+            }
             break;
         }
         case DrawOp::Image:

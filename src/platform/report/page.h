@@ -28,6 +28,7 @@ struct DrawOp {
     QString text;
     FontSpec font;
     int alignment = 0;       // Qt::Alignment flags (horizontal part used)
+    bool clip = false;       // text of a fixed-width element is cut at its left and right edges
     // Image (already fitted: rect is where it lands)
     QImage image;
 };
