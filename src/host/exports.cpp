@@ -6,6 +6,8 @@
 #include "modulelifecycle.h"
 #include "reportexport.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace {
@@ -37,6 +39,14 @@ ModuleImage g_moduleImage;
 
 __attribute__((destructor)) void moduleFini()
 {
+    // Report windows left open by a host that skipped LibExit go first: they hold queries on
+    // the main connection and code of this module.
+    if (module::state() == module::ModuleState::Loaded && QCoreApplication::instance()) {
+        try {
+            module::releaseReportWindows();
+        } catch (...) {
+        }
+    }
     module::unload(module::UnloadKind::Unload);
 }
 

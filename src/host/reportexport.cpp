@@ -75,7 +75,10 @@ void releaseWindow(ReportWindow *w)
         w->reject();   // ends its exec; the export that opened it frees it
         return;
     }
+    // Out of the application window's children: LibExit frees that window at once, and this
+    // one must outlive the code still running in it.
     w->hide();
+    w->setParent(nullptr);
     w->deleteLater();
 }
 

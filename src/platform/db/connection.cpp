@@ -1,12 +1,15 @@
 #include "connection.h"
 
 #include "dberror.h"
+#include "query.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <utility>
 
 namespace db {
 
@@ -74,6 +77,33 @@ QString installHint(const QString &driver)
         .arg(driver);
 }
 
+// Replaces each occurrence of token in text that is no part of a longer word: a letter or
+// digit at the token's edge must not touch a letter or digit of the text ("x" is masked in
+// "user 'x'" and "x;", not in "unixODBC").
+QString maskToken(const QString &text, const QString &token)
+{
+    const bool wordStart = token.front().isLetterOrNumber();
+    const bool wordEnd = token.back().isLetterOrNumber();
+    QString out;
+    qsizetype from = 0;
+    qsizetype at = text.indexOf(token);
+    while (at >= 0) {
+        const qsizetype end = at + token.size();
+        const bool joinedBefore = wordStart && at > 0 && text.at(at - 1).isLetterOrNumber();
+        const bool joinedAfter = wordEnd && end < text.size() && text.at(end).isLetterOrNumber();
+        if (joinedBefore || joinedAfter) {
+            at = text.indexOf(token, at + 1);
+            continue;
+        }
+        out += QStringView(text).mid(from, at - from);
+        out += QLatin1String("***");
+        from = end;
+        at = text.indexOf(token, end);
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 } // namespace
 
 QString Connection::scrubSecret(const QString &text, const QString &password)
@@ -84,7 +114,7 @@ QString Connection::scrubSecret(const QString &text, const QString &password)
         QRegularExpression::CaseInsensitiveOption);
     out.replace(pwd, QStringLiteral("\\1=***"));
     if (!password.isEmpty())
-        out.replace(password, QStringLiteral("***"));
+        out = maskToken(out, password);
     return out;
 }
 
@@ -392,8 +422,29 @@ void Connection::openOdbc(QString conn, const QString &driver, const QString &sh
     m_engine = Engine::Oracle;
 }
 
+void Connection::keepStatement(Query *query)
+{
+    if (!m_keptStatements.contains(query))
+        m_keptStatements.append(query);
+}
+
+void Connection::forgetKeptStatement(Query *query)
+{
+    m_keptStatements.removeOne(query);
+}
+
+void Connection::releaseKeptStatements()
+{
+    // Each release calls forgetKeptStatement: walk a detached list.
+    const QList<Query *> queries = std::exchange(m_keptStatements, {});
+    for (Query *q : queries)
+        q->releaseStatement();
+}
+
 void Connection::dropQtDatabase()
 {
+    // Statements must be finalized before their database handle is closed and removed.
+    releaseKeptStatements();
     if (m_qtName.isEmpty())
         return;
     {

@@ -9,6 +9,8 @@
 
 namespace db {
 
+class Query;
+
 enum class Engine { None, Embedded, Oracle };
 
 // A database connection with a FireDAC-like parameter list of NAME=value pairs
@@ -87,11 +89,18 @@ public:
     // Number of successful opens since creation (tests and diagnostics).
     int openCount() const { return m_openCount; }
 
-    // Replaces ODBC PWD=/PASSWORD= values and every occurrence of password in text by
-    // "***". Used on every error text built from a driver's message.
+    // Replaces ODBC PWD=/PASSWORD= values and each occurrence of password that stands as a
+    // token of its own (quoted or delimited, not inside a longer word of letters and digits)
+    // by "***". Used on every error text built from a driver's message.
     static QString scrubSecret(const QString &text, const QString &password);
 
 private:
+    friend class Query;
+    // Queries holding a prepared statement on the open session; closing releases them first.
+    void keepStatement(Query *query);
+    void forgetKeptStatement(Query *query);
+    void releaseKeptStatements();
+
     void openEmbedded(const QString &path);
     void openOracle(const QString &identifier);
     void openOdbc(QString connectionString, const QString &driver, const QString &shownName);
@@ -108,6 +117,7 @@ private:
     bool m_createIfMissing = false;
     bool m_readOnly = true;
     int m_openCount = 0;
+    QList<Query *> m_keptStatements;
 };
 
 } // namespace db

@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace db {
 
 namespace {
@@ -161,12 +163,24 @@ FieldType expressionType(const QVector<DataSet::Row> &rows, int col, const QSqlF
 
 } // namespace
 
+// A statement prepared on one session of the connection, with the placeholders of its text.
+struct Query::Prepared {
+    explicit Prepared(const QSqlDatabase &db) : query(db) {}
+    QSqlQuery query;
+    QString text;
+    QStringList holders;
+    int session = 0;   // the connection's open count when prepared
+};
+
 Query::Query(Connection &connection, QObject *parent)
     : DataSet(parent), m_connection(connection)
 {
 }
 
-Query::~Query() = default;
+Query::~Query()
+{
+    releaseStatement();
+}
 
 void Query::setSql(const QString &text)
 {
@@ -215,34 +229,59 @@ qint64 Query::executedCount()
     return g_executed.loadRelaxed();
 }
 
-QSqlQuery Query::prepareAndRun()
+void Query::releaseStatement()
+{
+    if (!m_prepared)
+        return;
+    m_prepared.reset();   // finalizes the statement while the connection still exists
+    m_connection.forgetKeptStatement(this);
+}
+
+void Query::prepare(const QString &text)
+{
+    releaseStatement();
+    // Always on our own connection: a QSqlQuery made without one would use the process's
+    // default connection, which belongs to the host.
+    auto p = std::make_unique<Prepared>(m_connection.database());
+    p->query.setForwardOnly(true);
+    if (!p->query.prepare(text))
+        throw DbError(errorText(p->query.lastError()));
+    p->text = text;
+    p->holders = placeholderSpellings(text);
+    p->session = m_connection.openCount();
+    m_prepared = std::move(p);
+    m_connection.keepStatement(this);
+}
+
+void Query::failRun(const QString &why)
+{
+    releaseStatement();   // the next run prepares afresh
+    throw DbError(why);
+}
+
+QSqlQuery &Query::prepareAndRun()
 {
     if (!m_connection.isOpen())
         m_connection.open();   // runs the connection's set-up before this statement
     const QString text = sqlText();
+    if (!m_prepared || m_prepared->session != m_connection.openCount() || m_prepared->text != text)
+        prepare(text);
     const Engine engine = m_connection.engine();
-    // Always on our own connection: a QSqlQuery made without one would use the process's
-    // default connection, which belongs to the host.
-    QSqlQuery q(m_connection.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throw DbError(errorText(q.lastError()));
-    for (const QString &holder : placeholderSpellings(text))
+    QSqlQuery &q = m_prepared->query;
+    for (const QString &holder : std::as_const(m_prepared->holders))
         q.bindValue(holder, bindable(m_bindings.value(holder.mid(1).toUpper()), engine));
     g_executed.fetchAndAddRelaxed(1);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        failRun(errorText(q.lastError()));
     return q;
 }
 
 void Query::open()
 {
     close();
-    QSqlQuery q = prepareAndRun();
-    if (!q.isSelect()) {
-        q.finish();
-        throw DbError(QStringLiteral("The statement returned no result set"));
-    }
+    QSqlQuery &q = prepareAndRun();
+    if (!q.isSelect())
+        failRun(QStringLiteral("The statement returned no result set"));
     const QSqlRecord rec = q.record();
     const int columns = rec.count();
     const Engine engine = m_connection.engine();
@@ -257,12 +296,9 @@ void Query::open()
             r[i] = q.value(i);
         rows.append(std::move(r));
     }
-    if (q.lastError().isValid()) {
-        const QString why = errorText(q.lastError());
-        q.finish();
-        throw DbError(why);
-    }
-    q.finish();
+    if (q.lastError().isValid())
+        failRun(errorText(q.lastError()));
+    q.finish();   // the kept statement holds no lock between runs
 
     QList<FieldDef> defs;
     defs.reserve(columns);
@@ -294,7 +330,7 @@ void Query::open()
 
 void Query::execute()
 {
-    QSqlQuery q = prepareAndRun();
+    QSqlQuery &q = prepareAndRun();
     m_rowsAffected = q.numRowsAffected();
     q.finish();
 }

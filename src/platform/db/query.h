@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <memory>
+
 class QSqlQuery;
 
 namespace db {
@@ -61,12 +63,19 @@ public:
     static qint64 executedCount();
 
 private:
-    QSqlQuery prepareAndRun();   // opens the connection when closed; throws DbError
+    friend class Connection;
+    struct Prepared;
+
+    QSqlQuery &prepareAndRun();   // opens the connection when closed; throws DbError
+    void prepare(const QString &text);   // throws DbError
+    [[noreturn]] void failRun(const QString &why);
+    void releaseStatement();
 
     Connection &m_connection;
     QStringList m_sql;
     QMap<QString, QVariant> m_bindings;  // upper-cased name -> value
     int m_rowsAffected = 0;
+    std::unique_ptr<Prepared> m_prepared;   // kept statement, or none
 };
 
 } // namespace db
