@@ -3,8 +3,13 @@
 #include "platform/db/dberror.h"
 #include "platform/db/typemapping.h"
 
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using db::DbError;
@@ -12,6 +17,39 @@ using db::FieldType;
 using db::Query;
 
 Q_DECLARE_METATYPE(db::FieldType)
+
+namespace {
+
+// The one statement prepared on the connection's embedded handle (null when none), and how
+// many times it has run since it was prepared.
+sqlite3_stmt *onlyStatement(db::Connection &c)
+{
+    const QVariant h = c.database().driver()->handle();
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+    sqlite3_stmt *stmt = sqlite3_next_stmt(handle, nullptr);
+    if (stmt && sqlite3_next_stmt(handle, stmt))
+        qWarning("more than one statement is prepared");
+    return stmt;
+}
+
+int runsOfStatement(db::Connection &c)
+{
+    sqlite3_stmt *stmt = onlyStatement(c);
+    return stmt ? sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_RUN, 0) : -1;
+}
+
+QList<int> column(Query &q, const QString &name)
+{
+    QList<int> out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.fieldByName(name).asInteger();
+    return out;
+}
+
+} // namespace
+
+using Change = std::function<void(db::Connection &, Query &)>;
+Q_DECLARE_METATYPE(Change)
 
 class TestQuery : public QObject {
     Q_OBJECT
@@ -32,6 +70,11 @@ private slots:
     void errorsCarryDatabaseMessage_data();
     void errorsCarryDatabaseMessage();
     void executedCountCountsStatements();
+    void keptStatementRebindsEachOpen();
+    void keptStatementRebindsEachExecute();
+    void statementPreparedAnew_data();
+    void statementPreparedAnew();
+    void connectionClosedBeforeQueryGoes();
 };
 
 void TestQuery::declaredTypes_data()
@@ -326,6 +369,136 @@ void TestQuery::executedCountCountsStatements()
     q.open();   // the set-up statement and this one
     q.open();
     QCOMPARE(Query::executedCount() - before, 3);
+}
+
+// One statement run over and over with other values: prepared once, each result follows
+// the values of its own run.
+void TestQuery::keptStatementRebindsEachOpen()
+{
+    SqliteFile f({u"CREATE TABLE lote (id NUMBER(4), dia DATE)"_s,
+                  u"INSERT INTO lote VALUES (1, '2025-12-14 00:00:00')"_s,
+                  u"INSERT INTO lote VALUES (2, '2025-12-14 00:00:00')"_s,
+                  u"INSERT INTO lote VALUES (3, '2025-12-15 00:00:00')"_s});
+    auto c = f.connect();
+    Query q(*c);
+    q.setSql(u"SELECT id FROM lote WHERE dia = :DIA AND id >= :MIN ORDER BY id"_s);
+    struct Run {
+        QDate day;
+        QVariant min;
+        QList<int> ids;
+    };
+    const QList<Run> runs = {
+        {QDate(2025, 12, 14), 1, {1, 2}},
+        {QDate(2025, 12, 15), 1, {3}},
+        {QDate(2025, 12, 14), 2, {2}},
+        {QDate(2025, 12, 16), 1, {}},
+        {QDate(2025, 12, 14), QVariant(), {}},   // NULL matches nothing
+        {QDate(2025, 12, 14), 0, {1, 2}},
+    };
+    for (const Run &r : runs) {
+        q.bindDate(u"DIA"_s, r.day);
+        q.bindValue(u"MIN"_s, r.min);
+        q.open();
+        QCOMPARE(column(q, u"ID"_s), r.ids);
+        QCOMPARE(q.fieldByName(u"ID"_s).dataType(), FieldType::Int16);
+    }
+    QCOMPARE(runsOfStatement(*c), runs.size());
+}
+
+void TestQuery::keptStatementRebindsEachExecute()
+{
+    SqliteFile f({u"CREATE TABLE t (a NUMBER(4))"_s, u"INSERT INTO t VALUES (1)"_s,
+                  u"INSERT INTO t VALUES (2)"_s});
+    auto c = f.connect();
+    c->setReadOnly(false);
+    Query ins(*c);
+    ins.setSql(u"INSERT INTO t SELECT a + :ADD FROM t WHERE a <= :UPTO"_s);
+    const QList<QPair<int, int>> runs = {{10, 1}, {20, 2}, {30, 0}};
+    const QList<int> affected = {1, 2, 0};
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        ins.bindFloat(u"ADD"_s, runs.at(i).first);
+        ins.bindFloat(u"UPTO"_s, runs.at(i).second);
+        ins.execute();
+        QCOMPARE(ins.rowsAffected(), affected.at(i));
+    }
+    QCOMPARE(runsOfStatement(*c), runs.size());
+    Query q(*c);
+    q.setSql(u"SELECT a FROM t ORDER BY a"_s);
+    q.open();   // the writer's kept statement holds no lock
+    QCOMPARE(column(q, u"A"_s), (QList<int>{1, 2, 11, 21, 22}));
+}
+
+void TestQuery::statementPreparedAnew_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("opens");
+    QTest::newRow("nothing changes") << Change([](db::Connection &, Query &) {}) << "[1]" << 2;
+    QTest::newRow("setSql") << Change([](db::Connection &, Query &q) {
+        q.setSql(u"SELECT json(:V) || '!' AS J"_s);
+    }) << "[1]!" << 1;
+    QTest::newRow("sql() edited") << Change([](db::Connection &, Query &q) {
+        q.sql() << u"|| '?'"_s;
+    }) << "[1]?" << 1;
+    QTest::newRow("same text set again") << Change([](db::Connection &, Query &q) {
+        q.setSql(u"SELECT json(:V) AS J"_s);
+    }) << "[1]" << 2;
+    QTest::newRow("connection closed") << Change([](db::Connection &c, Query &) {
+        c.close();
+    }) << "[1]" << 1;
+    QTest::newRow("connection closed and reopened") << Change([](db::Connection &c, Query &) {
+        c.close();
+        c.open();
+    }) << "[1]" << 1;
+    QTest::newRow("parameter rewrite") << Change([](db::Connection &c, Query &) {
+        c.setParam(u"DEFAULT COMPANY"_s, u"1"_s);
+    }) << "[1]" << 1;
+    QTest::newRow("failed run") << Change([](db::Connection &, Query &q) {
+        q.bindString(u"V"_s, u"{"_s);
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+        QVERIFY(!q.active());
+    }) << "[1]" << 1;
+}
+
+// After the change the query runs on a statement prepared for its current text and session.
+void TestQuery::statementPreparedAnew()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, value);
+    QFETCH(int, opens);
+    QTest::failOnWarning(QRegularExpression(u"."_s));
+    SqliteFile f({});
+    auto c = f.connect();
+    int sessions = 0;
+    c->afterConnect = [&](db::Connection &) { ++sessions; };
+    Query q(*c);
+    q.setSql(u"SELECT json(:V) AS J"_s);
+    q.bindString(u"V"_s, u"[ 1 ]"_s);
+    q.open();
+    change(*c, q);
+    q.bindString(u"V"_s, u"[1]"_s);
+    q.open();
+    QCOMPARE(q.fieldByName(u"J"_s).asString(), value);
+    QCOMPARE(runsOfStatement(*c), opens);
+    QCOMPARE(QString::fromUtf8(sqlite3_sql(onlyStatement(*c))), q.sqlText());
+    QVERIFY(sessions >= 1);
+}
+
+// A query holding a statement may outlive its connection's session and the connection.
+void TestQuery::connectionClosedBeforeQueryGoes()
+{
+    QTest::failOnWarning(QRegularExpression(u"."_s));
+    SqliteFile f({});
+    auto c = f.connect();
+    auto q = std::make_unique<Query>(*c);
+    q->setSql(u"SELECT 1 AS N"_s);
+    q->open();
+    Query other(*c);
+    other.setSql(u"SELECT 2 AS N"_s);
+    other.open();
+    c.reset();   // finalizes both statements before the database goes
+    QCOMPARE(q->fieldByName(u"N"_s).asInteger(), 1);   // the fetched rows stay
+    q.reset();
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

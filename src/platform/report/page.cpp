@@ -54,9 +54,12 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
             const int flags = (op.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
                 | Qt::TextSingleLine | Qt::TextDontClip;
             if (op.clip) {
-                // Only sideways: a line of text may reach a little below its element.
+                // Only sideways: a line of text may reach a little below its element. Half a
+                // millimetre of slack keeps text that fits on paper whole on a hinted screen font.
+                const double slack = 0.5 * sx;
                 painter.save();
-                painter.setClipRect(QRectF(r.left(), r.top() - r.height(), r.width(), 3 * r.height()),
+                painter.setClipRect(QRectF(r.left() - slack, r.top() - r.height(), r.width() + 2 * slack,
+                                           3 * r.height()),
                                     Qt::IntersectClip);
                 painter.drawText(r, flags, op.text);
                 painter.restore();
