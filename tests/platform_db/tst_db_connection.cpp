@@ -379,6 +379,22 @@ void TestConnection::scrubSecret_data()
     QTest::newRow("lower case key") << "pwd = secret" << "" << "pwd=***";
     QTest::newRow("echoed password") << "login failed for tiger" << "tiger" << "login failed for ***";
     QTest::newRow("nothing to scrub") << "ORA-12154" << "" << "ORA-12154";
+    QTest::newRow("password inside a longer word stays")
+        << "[unixODBC][Driver Manager] login x failed" << "x"
+        << "[unixODBC][Driver Manager] login *** failed";
+    QTest::newRow("password as a word's prefix or suffix stays") << "tigers, ligertiger" << "tiger"
+                                                                   << "tigers, ligertiger";
+    QTest::newRow("password between digits stays") << "code 1x2" << "x" << "code 1x2";
+    QTest::newRow("single quoted") << "user 'x' denied" << "x" << "user '***' denied";
+    QTest::newRow("double quoted") << "password \"tiger\" rejected" << "tiger"
+                                   << "password \"***\" rejected";
+    QTest::newRow("delimited by ; and =") << "UID=u;tiger;X=tiger" << "tiger" << "UID=u;***;X=***";
+    QTest::newRow("whole text") << "tiger" << "tiger" << "***";
+    QTest::newRow("after a match inside a word") << "xx x" << "x" << "xx ***";
+    QTest::newRow("symbol edge touches a letter") << "ab-pw-cd" << "-pw-" << "ab***cd";
+    QTest::newRow("letter before a symbol edge") << "a-pw;" << "-pw" << "a***;";
+    QTest::newRow("accented letters join words") << "ação" << "a" << "ação";
+    QTest::newRow("underscore delimits") << "login_tiger_ok" << "tiger" << "login_***_ok";
 }
 
 void TestConnection::scrubSecret()

@@ -438,7 +438,7 @@ void TestQuery::statementPreparedAnew_data()
         q.setSql(u"SELECT json(:V) || '!' AS J"_s);
     }) << "[1]!" << 1;
     QTest::newRow("sql() edited") << Change([](db::Connection &, Query &q) {
-        q.sql() << u"|| '?'"_s;
+        q.sql().first().replace(u"AS J"_s, u"|| '?' AS J"_s);
     }) << "[1]?" << 1;
     QTest::newRow("same text set again") << Change([](db::Connection &, Query &q) {
         q.setSql(u"SELECT json(:V) AS J"_s);

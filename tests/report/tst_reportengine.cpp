@@ -1,6 +1,9 @@
 #include "reportfixture.h"
 
 #include "platform/report/fonts.h"
+#include "platform/report/page.h"
+
+#include <QPainter>
 
 #include <QPrinter>
 #include <QtTest>
@@ -61,6 +64,8 @@ private slots:
     void runTimeWidthsInInches();
     void autoSizeAnchors_data();
     void autoSizeAnchors();
+    void fixedWidthTextIsCutAtItsEdges_data();
+    void fixedWidthTextIsCutAtItsEdges();
     void pageOfPages();
     void printDateTimeAndDates();
     void imageFitsKeepingAspect();
@@ -330,6 +335,50 @@ void TestReportEngine::autoSizeAnchors()
         QVERIFY(near(item->rect.right(), right));
     else
         QVERIFY(near(item->rect.center().x(), (left + right) / 2));
+}
+
+void TestReportEngine::fixedWidthTextIsCutAtItsEdges_data()
+{
+    QTest::addColumn<bool>("autoSize");
+    QTest::newRow("fixed width: cut") << false;
+    QTest::newRow("auto-size: whole") << true;
+}
+
+// A caption longer than its column must not print over the neighbouring columns.
+void TestReportEngine::fixedWidthTextIsCutAtItsEdges()
+{
+    QFETCH(bool, autoSize);
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(1));
+    SimpleReport r(ds.get());
+    const QString text = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    auto *label = r.report.headerBand()->addLabel(QStringLiteral("caption"), text, 100, 12, 10, 4);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setAutoSize(autoSize);
+    r.generate();
+    QVERIFY(!r.report.pages().isEmpty());
+    const Page &page = r.report.pages().first();
+
+    // Paint at 4 pixels per millimetre and look for ink beside the label's 10 mm.
+    const double ppm = 4.0;
+    QImage image(qRound(page.sizeMm.width() * ppm), qRound(page.sizeMm.height() * ppm),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintPage(page, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    }
+    const double labelLeft = 6.35 + 100, labelRight = labelLeft + 10;   // page margin + left
+    const int top = qRound((6.35 + 12) * ppm), bottom = qRound((6.35 + 16) * ppm);
+    auto inkBetween = [&](double fromMm, double toMm) {
+        for (int x = qRound(fromMm * ppm); x < qRound(toMm * ppm); ++x)
+            for (int y = top; y < bottom; ++y)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    QVERIFY(inkBetween(labelLeft, labelRight));
+    QCOMPARE(inkBetween(labelRight + 1, labelRight + 10), autoSize);
+    QCOMPARE(inkBetween(labelLeft - 10, labelLeft - 1), autoSize);
 }
 
 void TestReportEngine::pageOfPages()
