@@ -154,8 +154,8 @@ void TestDemoData::dataInvariants_data()
 
     const char *canonical = "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'";
     QTest::newRow("lot dates canonical, midnight")
-        << QStringLiteral("SELECT COUNT(*) FROM LOTE_ABATE WHERE NOT (DATA GLOB %1) OR DATA NOT LIKE '%00:00:00'")
-               .arg(QLatin1String(canonical)) << 0LL;
+        << QStringLiteral("SELECT COUNT(*) FROM LOTE_ABATE WHERE NOT (DATA GLOB ") + QLatin1String(canonical)
+               + QStringLiteral(") OR DATA NOT LIKE '%00:00:00'") << 0LL;
     QTest::newRow("event times canonical")
         << QStringLiteral("SELECT COUNT(*) FROM HISTORICO_ANOMALIA WHERE NOT (DATA_HORA GLOB %1)")
                .arg(QLatin1String(canonical)) << 0LL;

@@ -96,21 +96,38 @@ void TestOdbc::columnTypes()
     QCOMPARE(q[column].value(), value);
 }
 
+// One statement run again and again with other values, also on a new session.
 void TestOdbc::binding()
 {
     auto c = connect();
     Query q(*c);
     q.setSql(u"SELECT :Lote + :lote AS TWICE, sigla FROM abate WHERE lote = :LOTE AND sigla <> :S"_s);
-    q.bindFloat(u"lote"_s, 2);
-    q.bindString(u"s"_s, u"x"_s);
-    q.open();
-    QCOMPARE(q.recordCount(), 1);
-    QCOMPARE(q[u"TWICE"_s].asFloat(), 4.0);
-    QCOMPARE(q[u"SIGLA"_s].asString(), u"UE"_s);
-
-    q.bindNull(u"S"_s);   // NULL never compares equal: no row
-    q.open();
-    QCOMPARE(q.recordCount(), 0);
+    struct Run {
+        double lote;
+        QVariant s;
+        bool reconnect;
+        int rows;
+        double twice;
+        QString sigla;
+    };
+    const QList<Run> runs = {
+        {2, u"x"_s, false, 1, 4.0, u"UE"_s},
+        {2, QVariant(), false, 0, 0, {}},   // NULL never compares equal: no row
+        {1, u"x"_s, false, 1, 2.0, u"CN"_s},
+        {1, u"x"_s, true, 1, 2.0, u"CN"_s},
+    };
+    for (const Run &r : runs) {
+        if (r.reconnect)
+            c->close();
+        q.bindFloat(u"lote"_s, r.lote);
+        q.bindValue(u"s"_s, r.s);
+        q.open();
+        QCOMPARE(q.recordCount(), r.rows);
+        if (r.rows == 0)
+            continue;
+        QCOMPARE(q[u"TWICE"_s].asFloat(), r.twice);
+        QCOMPARE(q[u"SIGLA"_s].asString(), r.sigla);
+    }
 }
 
 void TestOdbc::errorCarriesDriverMessage()
