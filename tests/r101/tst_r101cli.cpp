@@ -122,6 +122,10 @@ private slots:
                                                            QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("none.db")),
                                                            QStringLiteral("--date"), QStringLiteral("10/03/2026") })
                                           << 1 << QStringLiteral("r101 matrix: ");
+        QTest::newRow("mistyped database file") << (QStringList{ QStringLiteral("matrix"), QStringLiteral("--db"),
+                                                                 m_dir.filePath(QStringLiteral("none.db")),
+                                                                 QStringLiteral("--date"), QStringLiteral("10/03/2026") })
+                                                << 1 << QStringLiteral("no database file");
         QTest::newRow("20 columns") << QStringList{ QStringLiteral("pdf"), out, pdfFile } + base(QStringLiteral("21/03/2026"))
                                     << 1 << QStringLiteral("Field 'COLUNA20' not found");
         QTest::newRow("no output file") << QStringList{ QStringLiteral("pdf") } + base(QStringLiteral("10/03/2026"))

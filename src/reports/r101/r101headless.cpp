@@ -104,6 +104,9 @@ HeadlessOptions headlessOptions(const QCommandLineParser &parser)
         throw UsageError(QStringLiteral("malformed date '%1': expected dd/mm/yyyy").arg(o.date).toStdString());
     o.locale = parser.value(QStringLiteral("locale"));
     if (db::Connection::engineFor(o.server) == db::Engine::Oracle) {
+        // A mistyped path to a demo file must not end at a password prompt for Oracle.
+        if (o.server.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            throw std::runtime_error(QStringLiteral("no database file %1").arg(o.server).toStdString());
         o.password = qEnvironmentVariable("R101_PASSWORD");
         if (o.password.isEmpty())
             o.password = promptPassword(QStringLiteral("Password for %1: ").arg(o.user));
