@@ -1,5 +1,8 @@
 #include "lookup/gridslotmodel.h"
 #include "lookup/lookupsql.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "tests/sqltext/oracletextcheck.h"
 
 #include <QtTest>
 
@@ -22,6 +25,8 @@ private slots:
     void singleBaseLines();
     void activeFilterLine_data();
     void activeFilterLine();
+    void builtStatementIsWellFormed_data();
+    void builtStatementIsWellFormed();
     void planSlots_data();
     void planSlots();
     void rowColours_data();
@@ -171,6 +176,73 @@ void TestLookupSql::activeFilterLine()
     QFETCH(bool, inativos);
     QFETCH(QString, expected);
     QCOMPARE(lookup::activeFilterLine(column, ativos, inativos), expected);
+}
+
+// The statements the dialogs send after a search, a title click or an active/inactive
+// filter: valid for the server, and whatever the user typed stays inside its literal or
+// quoted name (no parameter appears).
+void TestLookupSql::builtStatementIsWellFormed_data()
+{
+    QTest::addColumn<bool>("report");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("orderField");
+    QTest::addColumn<int>("filter");  // report: 0 both ticked, 1 active only, 2 inactive only
+
+    const struct {
+        const char *name;
+        bool report;
+        const char *column;
+        const char *op;
+        const char *text;
+        CaseMode mode;
+        const char *orderField;
+        int filter;
+    } rows[] = {
+        {"single contains", false, "DESCRICAO", "Contendo", "boi", CaseMode::Upper, "DESCRICAO", 0},
+        {"single quote in value", false, "DESCRICAO", "Iniciado", "PAU D'ARCO", CaseMode::Lower, "", 0},
+        {"single colon in value", false, "DESCRICAO", "=", "10:30 :SIGLA", CaseMode::Exact, "SIGLA", 0},
+        {"single comment marks in value", false, "DESCRICAO", "Finalizado", "*/ -- /*", CaseMode::Upper, "", 0},
+        {"single empty value", false, "SIGLA", "<>", "", CaseMode::Exact, "SIGLA", 0},
+        {"single odd column name", false, "A\"B:C", ">=", "x", CaseMode::Exact, "A\"B:C", 0},
+        {"report active only", true, "DESCRICAO", "Contendo", "", CaseMode::Upper, "", 1},
+        {"report inactive only", true, "SIGLA", "<", "O'B", CaseMode::Lower, "", 2},
+        {"report both", true, "SIGLA", "Contendo", ":x", CaseMode::Upper, "", 0},
+    };
+    for (const auto &r : rows) {
+        QTest::newRow(r.name) << r.report << QString::fromUtf8(r.column) << QString::fromUtf8(r.op)
+                              << QString::fromUtf8(r.text) << int(r.mode)
+                              << QString::fromUtf8(r.orderField) << r.filter;
+    }
+}
+
+void TestLookupSql::builtStatementIsWellFormed()
+{
+    QFETCH(bool, report);
+    QFETCH(QString, column);
+    QFETCH(QString, op);
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    QFETCH(QString, orderField);
+    QFETCH(int, filter);
+
+    const QString base = QStringLiteral(
+        "SELECT ROWID, SIGLA, DESCRICAO, ATIVO\n  FROM VORTA_PEC.DESTINO_ABATE");
+    QStringList lines = report ? lookup::reportBaseLines(base) : lookup::singleBaseLines(base, QString());
+    putWhereLine(lines, whereLine(column, op, text, CaseMode(mode)));
+    if (!orderField.isEmpty())
+        putOrderBy(lines, orderField);
+    if (report)
+        lines << lookup::activeFilterLine(QStringLiteral("ATIVO"), filter != 2, filter != 1);
+
+    const QString problem = sqltext::oracleProblem(lines);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))));
+    db::Connection none(QStringLiteral("lookup_built_params"));
+    db::Query q(none);
+    q.setSql(lines);
+    QCOMPARE(q.paramNames(), QStringList());
 }
 
 void TestLookupSql::planSlots_data()

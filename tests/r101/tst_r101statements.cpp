@@ -5,6 +5,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "tests/sqltext/oracletextcheck.h"
 
 #include <QtTest>
 
@@ -122,6 +123,56 @@ private slots:
                                     QStringLiteral("  where codigo_empresa = :codigo_empresa") };
         QCOMPARE(r101::statementLines(Statement::DataEmissao, r101::Dialect::Oracle), expected);
         QCOMPARE(r101::statementLines(Statement::DataEmissao, r101::Dialect::Embedded), expected);
+    }
+
+    // The production texts only meet the server in production: their shape is checked here.
+    void oracleTextIsWellFormed_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        for (const r101::StatementTexts &s : r101::statements())
+            QTest::newRow(qPrintable(s.name)) << s.oracle;
+    }
+
+    void oracleTextIsWellFormed()
+    {
+        QFETCH(QStringList, lines);
+        const QString problem = sqltext::oracleProblem(lines);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // The shape check itself finds each kind of fault it exists for.
+    void shapeCheckFindsFaults_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("semicolon after SELECT")
+            << QStringLiteral("SELECT 1 FROM DUAL;") << QStringLiteral("semicolon");
+        QTest::newRow("block without END;")
+            << QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END") << QStringLiteral("END;");
+        QTest::newRow("unclosed parenthesis")
+            << QStringLiteral("SELECT * FROM (SELECT 1 FROM DUAL") << QStringLiteral("left open");
+        QTest::newRow("extra parenthesis")
+            << QStringLiteral("SELECT 1 FROM DUAL)") << QStringLiteral("without");
+        QTest::newRow("colon in comment")
+            << QStringLiteral("SELECT /* hora: 10 */ 1 FROM DUAL") << QStringLiteral("comment");
+        QTest::newRow("quote in line comment")
+            << QStringLiteral("SELECT 1 -- it's\n FROM DUAL") << QStringLiteral("comment");
+        QTest::newRow("open literal")
+            << QStringLiteral("SELECT 'abc FROM DUAL") << QStringLiteral("unterminated");
+        QTest::newRow("stray colon")
+            << QStringLiteral("SELECT a FROM t WHERE b = : c") << QStringLiteral("colon");
+        QTest::newRow("reserved bind name")
+            << QStringLiteral("SELECT 1 FROM t WHERE d = :DATE") << QStringLiteral("reserved");
+        QTest::newRow("embedded call") << QStringLiteral("SELECT 1 FROM DUAL LIMIT 1")
+                                       << QStringLiteral("LIMIT");
+    }
+
+    void shapeCheckFindsFaults()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        const QString found = sqltext::oracleProblem(text);
+        QVERIFY2(found.contains(problem), qPrintable(found));
     }
 
     // The embedded engine knows none of these Oracle forms.

@@ -9,6 +9,7 @@
 #include "session/serverhelpers.h"
 #include "session/sessionsetup.h"
 #include "session/sessionstatements.h"
+#include "tests/sqltext/oracletextcheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,6 +66,8 @@ private slots:
 
     void statementsUseTheSameParametersInBothDialects();
     void oracleTextsHoldTheExactFragments();
+    void oracleTextIsWellFormed_data();
+    void oracleTextIsWellFormed();
     void quotedRolePassword_data();
     void quotedRolePassword();
     void companyFromText_data();
@@ -163,6 +166,25 @@ void TestSession::oracleTextsHoldTheExactFragments()
              (QStringList{QStringLiteral("SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA"),
                           QStringLiteral(" WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA")}));
     QCOMPARE(session::sessionStatement(StatementId::SetRole).splicedParam, QStringLiteral("SENHA"));
+}
+
+// What reaches the server in production: SET ROLE with its quoted password spliced in.
+void TestSession::oracleTextIsWellFormed_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    for (const session::SessionStatement &s : session::sessionStatements()) {
+        QStringList lines = s.oracle;
+        if (!s.splicedParam.isEmpty())
+            lines.last() += session::quotedRolePassword(kDefaultRolePassword);
+        QTest::newRow(s.name) << lines;
+    }
+}
+
+void TestSession::oracleTextIsWellFormed()
+{
+    QFETCH(QStringList, lines);
+    const QString problem = sqltext::oracleProblem(lines);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestSession::quotedRolePassword_data()
