@@ -24,6 +24,7 @@ void runExport(Body &&body) noexcept
     try {
         body();
         failed = false;
+        clearLastError();   // a nested export's failure (a host's timer in a modal loop) is not ours
     } catch (const std::exception &e) {
         setLastError(e.what());
     } catch (...) {

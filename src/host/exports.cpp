@@ -3,6 +3,7 @@
 #include "r101exports.h"
 
 #include "exportboundary.h"
+#include "moduleapplication.h"
 #include "modulelifecycle.h"
 #include "reportexport.h"
 
@@ -68,6 +69,14 @@ R101_EXPORT void R101_REGISTER LibExit(void)
 {
     module::runExport([] {
         module::requireLoaded();
+        // The module's own application object cannot be freed while its event loop runs code
+        // of a report window: the host gets the error and calls LibExit again once that
+        // window is closed. A host's application object outlives the call, so it can go on.
+        if (module::ownsApplication() && module::reportCodeRunning()) {
+            throw module::ModuleUnavailable(
+                "LibExit called while a report window is being opened, is open modally or runs "
+                "its preview or print: close that window, then call LibExit again");
+        }
         module::releaseReportWindows();
         module::libExit();
     });

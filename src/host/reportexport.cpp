@@ -44,8 +44,9 @@ std::vector<QPointer<ReportWindow>> &windows()
     return list;
 }
 
-// Modal windows whose exec is running; the export frees them when exec returns.
-std::vector<ReportWindow *> &modalWindows()
+// Windows whose export is still running (being built, or in their modal exec); the export
+// frees them, or hands a non-modal one over, when it returns.
+std::vector<ReportWindow *> &exportingWindows()
 {
     static std::vector<ReportWindow *> list;
     return list;
@@ -61,9 +62,9 @@ void forgetDeadWindows()
 
 void releaseWindow(ReportWindow *w)
 {
-    const auto &modal = modalWindows();
-    const bool inExec = std::find(modal.begin(), modal.end(), w) != modal.end();
-    if (!w->commandRunning() && !inExec) {
+    const auto &exporting = exportingWindows();
+    const bool inExport = std::find(exporting.begin(), exporting.end(), w) != exporting.end();
+    if (!w->commandRunning() && !inExport) {
         delete w;
         return;
     }
@@ -71,28 +72,28 @@ void releaseWindow(ReportWindow *w)
     // let that code unwind before the window goes.
     if (CF_Preview7 && CF_Preview7->parent() == w)
         CF_Preview7->close();
-    if (inExec) {
-        w->reject();   // ends its exec; the export that opened it frees it
-        return;
-    }
     // Out of the application window's children: LibExit frees that window at once, and this
     // one must outlive the code still running in it.
     w->hide();
     w->setParent(nullptr);
+    if (inExport) {
+        w->reject();   // ends its exec; the export that opened it frees it
+        return;
+    }
     w->deleteLater();
 }
 
-// Keeps a modal window on the list of windows in exec for the length of the exec.
-class ModalScope {
+// Keeps a window on the list of windows in their export for the length of the export.
+class ExportScope {
 public:
-    explicit ModalScope(ReportWindow *w) : m_window(w) { modalWindows().push_back(w); }
-    ~ModalScope()
+    explicit ExportScope(ReportWindow *w) : m_window(w) { exportingWindows().push_back(w); }
+    ~ExportScope()
     {
-        auto &list = modalWindows();
+        auto &list = exportingWindows();
         list.erase(std::remove(list.begin(), list.end(), m_window), list.end());
     }
-    ModalScope(const ModalScope &) = delete;
-    ModalScope &operator=(const ModalScope &) = delete;
+    ExportScope(const ExportScope &) = delete;
+    ExportScope &operator=(const ExportScope &) = delete;
 
 private:
     ReportWindow *m_window;
@@ -116,6 +117,16 @@ int openReportWindowCount()
     return int(windows().size());
 }
 
+bool reportCodeRunning()
+{
+    if (!exportingWindows().empty())
+        return true;
+    forgetDeadWindows();
+    const auto &list = windows();
+    return std::any_of(list.begin(), list.end(),
+                       [](const QPointer<ReportWindow> &w) { return w && w->commandRunning(); });
+}
+
 void releaseReportWindows()
 {
     forgetDeadWindows();
@@ -133,15 +144,19 @@ void openReportWindow(bool modal)
     ensureWindows();
 
     auto window = std::make_unique<ReportWindow>(applicationWindow());
+    // Known to LibExit from here on: building the window runs the event loop, where a
+    // host's handler may call LibExit.
+    windows().push_back(window.get());
+    const ExportScope scope(window.get());
     window->AfterConstruction();
 
     // Read on every call, modal or not; a failure ends the export with the window unshown.
     const double server = session::toDayCount(DataHoraServidor());
     const double local = session::toDayCount(localNow());
+    requireLoaded();   // LibExit ran while the window was being built
 
     if (!modal) {
         // Closing only hides it; LibExit releases it.
-        windows().push_back(window.get());
         window.release()->show();
         return;
     }
@@ -152,11 +167,7 @@ void openReportWindow(bool modal)
                           QString(), QMessageBox::Ok);
         return;
     }
-    windows().push_back(window.get());
-    {
-        const ModalScope scope(window.get());
-        forms::execModal(window.get());
-    }
+    forms::execModal(window.get());
     window.reset();
     forgetDeadWindows();
 }

@@ -12,6 +12,11 @@ namespace module {
 // hidden and is deleted as soon as control returns to the event loop.
 void releaseReportWindows();
 
+// True while code of a report window is on the stack: one still in its export (being built,
+// or in its modal exec), or one whose preview or print command runs (its dialog's loop nested
+// in the host's).
+bool reportCodeRunning();
+
 // The body of Ex_F_RResumoDesclassificacoesRastreabilidade: a new report window, the
 // server's clock, then a modal show after the clock check or a non-modal show without it.
 void openReportWindow(bool modal);

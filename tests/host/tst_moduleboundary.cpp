@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -22,6 +23,7 @@ private slots:
     void dbSync();
     void setEmpresa();
     void wrongRolePasswordIsReportedWithoutThePassword();
+    void libExitInsideAModalWindowIsRefused();
     void exportsAfterLibExitReportErrors();
 
 private:
@@ -127,6 +129,32 @@ void TestModuleBoundary::wrongRolePasswordIsReportedWithoutThePassword()
     QVERIFY(!error.contains(QString::fromLatin1(wrong)));
     // A successful call clears the last error.
     connectDemo("3");
+    QCOMPARE(lastError(), QString());
+}
+
+void TestModuleBoundary::libExitInsideAModalWindowIsRefused()
+{
+    // The module's own application object runs the modal loop: LibExit from a host's timer
+    // inside it would free that object under the loop. It is refused, the module stays usable,
+    // and the export that opened the window does not take the refusal for its own failure.
+    connectDemo("1");
+    QCOMPARE(lastError(), QString());
+    QString refusal;
+    QTimer poll;   // the host's timer, once the window is up
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            poll.stop();
+            m_libExit();
+            refusal = lastError();
+            w->close();
+        }
+    });
+    poll.start();
+    m_report(0, 1);
+    QCOMPARE(lastError(), QString());
+    QVERIFY2(refusal.contains(QLatin1String("close that window, then call LibExit again")), qPrintable(refusal));
+    m_setEmpresa(2);
     QCOMPARE(lastError(), QString());
 }
 
