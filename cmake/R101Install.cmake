@@ -33,6 +33,7 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDE
   set(R101_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 else()
   file(RELATIVE_PATH _up "/prefix/${_pc_dir}" "/prefix")
+  string(REGEX REPLACE "/$" "" _up "${_up}")
   set(R101_PC_PREFIX "\${pcfiledir}/${_up}")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/r101.pc.in ${PROJECT_BINARY_DIR}/r101.pc @ONLY)
