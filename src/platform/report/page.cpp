@@ -126,7 +126,9 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
     const int dpiY = painter.device() ? painter.device()->logicalDpiY() : 96;
     const PixelGrid grid(painter);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Rules and frames lie on whole pixels: drawn without antialiasing they stay crisp and
+    // paint much faster on raster devices.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const DrawOp &op : page.ops) {
