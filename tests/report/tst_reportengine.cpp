@@ -493,13 +493,16 @@ void TestReportEngine::neighbouringFramesShareTheirEdges()
 
 void TestReportEngine::gridPrintsOneRulePerBoundary_data()
 {
-    QTest::addColumn<double>("dpi");
-    QTest::newRow("printer, 600 dpi") << 600.0;
-    QTest::newRow("printer, 300 dpi") << 300.0;
-    QTest::newRow("screen, 150%") << 144.0;
-    QTest::newRow("screen, 100%") << 96.0;
-    QTest::newRow("screen, 75%") << 72.0;
-    QTest::newRow("screen, 50%") << 48.0;
+    QTest::addColumn<double>("dpi");     // of the painter's coordinates
+    QTest::addColumn<double>("ratio");   // device pixels per coordinate unit
+    QTest::newRow("printer, 600 dpi") << 600.0 << 1.0;
+    QTest::newRow("printer, 300 dpi") << 300.0 << 1.0;
+    QTest::newRow("screen, 150%") << 144.0 << 1.0;
+    QTest::newRow("screen, 100%") << 96.0 << 1.0;
+    QTest::newRow("screen, 75%") << 72.0 << 1.0;
+    QTest::newRow("screen, 50%") << 48.0 << 1.0;
+    QTest::newRow("high-density screen, 100%") << 96.0 << 2.0;
+    QTest::newRow("high-density screen, 75%") << 72.0 << 1.5;
 }
 
 // Across the grid and down a column, every boundary between boxes is one run of dark
@@ -507,6 +510,7 @@ void TestReportEngine::gridPrintsOneRulePerBoundary_data()
 void TestReportEngine::gridPrintsOneRulePerBoundary()
 {
     QFETCH(double, dpi);
+    QFETCH(double, ratio);
     GridReport grid;
     RecordingDevice rec;
     grid.report.generateTo(rec);
@@ -516,7 +520,9 @@ void TestReportEngine::gridPrintsOneRulePerBoundary()
     const double ppm = dpi / 25.4;
     const QRectF area(grid.gridLeftMm() - 2, grid.gridTopMm() - 2, grid.gridWidthMm() + 4,
                       grid.gridHeightMm() + 4);
-    QImage image(qCeil(area.width() * ppm), qCeil(area.height() * ppm), QImage::Format_RGB32);
+    QImage image(qCeil(area.width() * ppm * ratio), qCeil(area.height() * ppm * ratio),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -524,7 +530,7 @@ void TestReportEngine::gridPrintsOneRulePerBoundary()
                   QRectF(-area.left() * ppm, -area.top() * ppm, page.sizeMm.width() * ppm,
                          page.sizeMm.height() * ppm));
     }
-    const auto [across, down] = gridRuns(image, area.topLeft(), ppm);
+    const auto [across, down] = gridRuns(image, area.topLeft(), ppm * ratio);
     for (const auto &[runs, expected] : {std::pair{across, grid.verticalRules()},
                                          std::pair{down, grid.horizontalRules()}}) {
         QStringList lengths;
