@@ -366,15 +366,14 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         // Esc with the zoom list dropped down closes just the list (the list's own handling
         // of the key), not the window.
-        if (watched == AdrockComboBox1->view()) {
-            if (key->key() != Qt::Key_Escape)
-                return false;
+        const bool inZoomList = watched == AdrockComboBox1->view();
+        if (inZoomList && key->key() == Qt::Key_Escape) {
             key->accept();
             return true;
         }
         // The menu's shortcuts win over the controls' own use of those keys (the edit's undo
         // on Ctrl+Z).
-        if (isMenuShortcut(key))
+        if (!inZoomList && isMenuShortcut(key))
             return true;
     }
     // The page field's first focus after the window opens arrives with the window's

@@ -49,6 +49,7 @@ private slots:
     void escapeClosesOnlyWhatIsOpenOnTop();
     void menuSeparatorsCarryNoText_data();
     void menuSeparatorsCarryNoText();
+    void printingGeneratesAgain_data();
     void printingGeneratesAgain();
     void bigPageNumberShowsSeparator();
     void secondShowingGeneratesAgain();
@@ -399,10 +400,19 @@ void TestPreview7::menuSeparatorsCarryNoText()
     QCOMPARE(m_win->PopupMenu1->actions().size(), 6);
 }
 
+void TestPreview7::printingGeneratesAgain_data()
+{
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("printed") << false;
+    QTest::newRow("data error while printing") << true;
+}
+
 // Printing from the preview generates the report again for the printer (events, data and
-// print time of the print); the pages on show stay.
+// print time of the print); an error there reaches the user's error box. The pages on show
+// stay either way.
 void TestPreview7::printingGeneratesAgain()
 {
+    QFETCH(bool, failing);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("printed.pdf"));
     m_report->report.setPrintDialogHook([&](QPrinter &printer) {
@@ -410,15 +420,21 @@ void TestPreview7::printingGeneratesAgain()
         printer.setOutputFileName(file);
         return true;
     });
+    m_report->report.BeforePrint = [&] {
+        if (++m_generations > 1 && failing)
+            throw std::runtime_error("ORA-00942: table or view does not exist");
+    };
     openWindow();
     QCOMPARE(m_generations, 1);
     m_win->ppViewer1->GotoPage(3);
     QTest::mouseClick(m_win->B_Imprime, Qt::LeftButton);
     QCOMPARE(m_generations, 2);
-    QVERIFY(QFileInfo(file).size() > 0);
+    QCOMPARE(m_messages.isEmpty(), !failing);
+    if (!failing)
+        QVERIFY(QFileInfo(file).size() > 0);
     QCOMPARE(m_win->ppViewer1->PageCount(), kPages);
     QCOMPARE(m_win->ppViewer1->AbsolutePageNo(), 3);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_win->isVisible());
 }
 
 void TestPreview7::bigPageNumberShowsSeparator()
