@@ -1,0 +1,167 @@
+// A Qt host (its own QApplication) whose timer calls LibExit while code of the module runs
+// inside a modal report export: the run reading its data, the preview, the print dialog and
+// the clock warning. LibExit refuses with the error a host without its own application
+// object gets, the running command goes on to its end, and LibExit succeeds once the export
+// has returned. The exports are compiled in, so the test sets the server's clock.
+
+#include "r101fixture.h"
+
+#include "db/sqlite/embeddedengine.h"
+#include "forms/cf_preview7.h"
+#include "forms/speedbutton.h"
+#include "host/exportboundary.h"
+#include "host/modulelifecycle.h"
+#include "host/r101exports.h"
+#include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
+#include "session/globallibrary.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using ReportWindow = TF_RResumoDesclassificacoesRastreabilidade;
+
+namespace {
+
+enum class Moment { DataPhase, Preview, PrintDialog, ClockWarning };
+
+QString lastError()
+{
+    return QString::fromUtf8(R101_LastError());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Moment)
+
+class TestLibExitWhileBusy : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void libExitIsRefusedWhileModuleCodeRuns_data();
+    void libExitIsRefusedWhileModuleCodeRuns();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_database;
+};
+
+void TestLibExitWhileBusy::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_database = fixture::createDatabase(m_dir);
+}
+
+void TestLibExitWhileBusy::init()
+{
+    // Each case ends with a LibExit that succeeds; the next one loads the module again.
+    if (module::state() != module::ModuleState::Loaded)
+        module::load();
+    const QByteArray text = "SERVER NAME=sqlite:" + m_database.toLocal8Bit() + "\r\nUSER NAME=TESTE\r\nDEFAULT COMPANY=1";
+    DBSyncXE(0, 0, text.constData());
+    QCOMPARE(lastError(), QString());
+}
+
+void TestLibExitWhileBusy::cleanup()
+{
+    embedded::setServerClock(nullptr);
+}
+
+void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns_data()
+{
+    QTest::addColumn<Moment>("moment");
+    QTest::newRow("reading the report's data") << Moment::DataPhase;
+    QTest::newRow("preview open") << Moment::Preview;
+    QTest::newRow("print dialog open") << Moment::PrintDialog;
+    QTest::newRow("clock warning open") << Moment::ClockWarning;
+}
+
+void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
+{
+    QFETCH(Moment, moment);
+    if (moment == Moment::ClockWarning)
+        embedded::setServerClock([] { return QDateTime::currentDateTime().addSecs(6 * 3600); });
+    const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
+    QFile::remove(pdf);
+
+    QString refusal = QStringLiteral("LibExit not called");
+    bool commanded = false;
+    bool sawPreview = false;
+    auto libExitOnce = [&] {
+        if (refusal == QLatin1String("LibExit not called")) {
+            LibExit();
+            refusal = lastError();
+        }
+    };
+    // The host's timer runs in every loop nested in the export; a zero interval also runs it
+    // from the progress repaint of each lot.
+    QTimer host;
+    host.setInterval(0);
+    connect(&host, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *window = qobject_cast<ReportWindow *>(modal)) {
+            if (moment == Moment::DataPhase && window->progressLabel()->isVisible()) {
+                libExitOnce();
+                return;
+            }
+            if (window->commandRunning())
+                return;
+            if (commanded) {
+                window->close();
+                return;
+            }
+            commanded = true;
+            window->cxDateEditDataAbate->setDate(fixture::kDay);
+            window->DBLookupComboBoxLinha->setCurrentIndex(
+                window->DBLookupComboBoxLinha->findText(QStringLiteral("Abate Norte")));
+            // Clicked outside this handler: a timer does not fire again while its handler runs.
+            forms::SpeedButton *command = moment == Moment::PrintDialog ? window->B_Imprime : window->B_Visualiza;
+            QTimer::singleShot(0, command, [command] { command->Click(); });
+        } else if (auto *preview = qobject_cast<TCF_Preview7 *>(modal)) {
+            sawPreview = true;
+            if (moment == Moment::Preview)
+                libExitOnce();
+            preview->close();
+        } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+            libExitOnce();
+            // OK goes on into the printing, which reads the company's logo. done() keeps the
+            // PDF output set here (accept() would take the printer chosen in the dialog).
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(pdf);
+            dialog->done(QDialog::Accepted);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            libExitOnce();
+            box->accept();
+        }
+    });
+    host.start();
+    Ex_F_RResumoDesclassificacoesRastreabilidade(0, 1);
+    host.stop();
+
+    QCOMPARE(lastError(), QString());
+    QVERIFY2(refusal.contains(QLatin1String("close that window, then call LibExit again")), qPrintable(refusal));
+    QVERIFY(Global_Library);
+    // The command ran to its end.
+    if (moment == Moment::DataPhase || moment == Moment::Preview)
+        QVERIFY(sawPreview);
+    if (moment == Moment::PrintDialog)
+        QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    LibExit();
+    QCOMPARE(lastError(), QString());
+    QVERIFY(!Global_Library);
+    QVERIFY(qApp);
+}
+
+QTEST_MAIN(TestLibExitWhileBusy)
+#include "tst_libexitwhilebusy.moc"
