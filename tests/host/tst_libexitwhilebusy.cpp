@@ -1,6 +1,6 @@
 // A Qt host (its own QApplication) whose timer calls LibExit while code of the module runs
-// inside a modal report export: the run reading its data, the preview, the print dialog and
-// the clock warning. LibExit refuses with the error a host without its own application
+// inside a modal report export: the run reading its data, the preview, the print dialog, the
+// clock warning and the message box of a failed run. LibExit refuses with the error a host without its own application
 // object gets, the running command goes on to its end, and LibExit succeeds once the export
 // has returned. The exports are compiled in, so the test sets the server's clock.
 
@@ -12,6 +12,7 @@
 #include "host/exportboundary.h"
 #include "host/modulelifecycle.h"
 #include "host/r101exports.h"
+#include "platform/db/query.h"
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 #include "session/globallibrary.h"
 
@@ -30,7 +31,7 @@ using ReportWindow = TF_RResumoDesclassificacoesRastreabilidade;
 
 namespace {
 
-enum class Moment { DataPhase, Preview, PrintDialog, ClockWarning };
+enum class Moment { DataPhase, Preview, PrintDialog, ClockWarning, ErrorMessage };
 
 QString lastError()
 {
@@ -74,6 +75,7 @@ void TestLibExitWhileBusy::init()
 void TestLibExitWhileBusy::cleanup()
 {
     embedded::setServerClock(nullptr);
+    db::Query::setFaultHook(nullptr);
 }
 
 void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns_data()
@@ -83,6 +85,7 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns_data()
     QTest::newRow("preview open") << Moment::Preview;
     QTest::newRow("print dialog open") << Moment::PrintDialog;
     QTest::newRow("clock warning open") << Moment::ClockWarning;
+    QTest::newRow("a failed run's message over the window") << Moment::ErrorMessage;
 }
 
 void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
@@ -96,6 +99,7 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
     QString refusal = QStringLiteral("LibExit not called");
     bool commanded = false;
     bool sawPreview = false;
+    QString sawBox;
     auto libExitOnce = [&] {
         if (refusal == QLatin1String("LibExit not called")) {
             LibExit();
@@ -120,12 +124,14 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
                 return;
             }
             commanded = true;
+            if (moment == Moment::ErrorMessage)
+                db::Query::setFaultHook([](const QString &) { return QStringLiteral("the database went away"); });
             window->cxDateEditDataAbate->setDate(fixture::kDay);
             window->DBLookupComboBoxLinha->setCurrentIndex(
                 window->DBLookupComboBoxLinha->findText(QStringLiteral("Abate Norte")));
             // Clicked outside this handler: a timer does not fire again while its handler runs.
             forms::SpeedButton *command = moment == Moment::PrintDialog ? window->B_Imprime : window->B_Visualiza;
-            QTimer::singleShot(0, command, [command] { command->Click(); });
+            QTimer::singleShot(0, command, [command] { command->click(); });
         } else if (auto *preview = qobject_cast<TCF_Preview7 *>(modal)) {
             sawPreview = true;
             if (moment == Moment::Preview)
@@ -140,6 +146,8 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
             dialog->done(QDialog::Accepted);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             libExitOnce();
+            sawBox = box->text();
+            db::Query::setFaultHook(nullptr);
             box->accept();
         }
     });
@@ -155,6 +163,8 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
         QVERIFY(sawPreview);
     if (moment == Moment::PrintDialog)
         QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
+    if (moment == Moment::ErrorMessage)
+        QVERIFY2(sawBox.contains(QLatin1String("the database went away")), qPrintable(sawBox));
     QVERIFY(!QApplication::activeModalWidget());
 
     LibExit();

@@ -104,7 +104,7 @@ Session TestRunFaults::runSession(int failAt)
         window->cxDateEditDataAbate->setDate(fixture::kDay);
         window->DBLookupComboBoxLinha->setCurrentIndex(
             window->DBLookupComboBoxLinha->findText(QStringLiteral("Abate Norte")));
-        window->B_Visualiza->Click();
+        window->B_Visualiza->click();   // as the user clicks: failures reach the default handler
         s.guardReleased = !window->commandRunning();
         s.progressHidden = !window->progressLabel()->isVisible();
         s.cursorRestored = QApplication::overrideCursor() == nullptr;
