@@ -5,8 +5,8 @@
 
 namespace module {
 
-// Text of the last export's failure (UTF-8), empty after a call that succeeded. Kept per
-// thread, like errno: a host thread that called an export reads its own outcome.
+// Text of the last export's failure (UTF-8), empty after a call that succeeded. A thread other
+// than the one that loaded the module has its own (it only ever holds the wrong-thread error).
 const char *lastErrorText();
 void clearLastError();
 void setLastError(const std::string &text);

@@ -96,6 +96,15 @@ bool ownedByModule(const QWidget *w)
     return false;
 }
 
+// A preview or print command of some report window is running.
+bool anyCommandRunning()
+{
+    forgetDeadWindows();
+    const auto &list = windows();
+    return std::any_of(list.begin(), list.end(),
+                       [](const QPointer<ReportWindow> &w) { return w && w->commandRunning(); });
+}
+
 // Keeps a window on the list of windows in their export for the length of the export.
 class ExportScope {
 public:
@@ -134,18 +143,12 @@ bool reportCodeRunning()
 {
     if (!exportingWindows().empty())
         return true;
-    forgetDeadWindows();
-    const auto &list = windows();
-    return std::any_of(list.begin(), list.end(),
-                       [](const QPointer<ReportWindow> &w) { return w && w->commandRunning(); });
+    return anyCommandRunning();
 }
 
 bool moduleCodeBusy()
 {
-    forgetDeadWindows();
-    const auto &list = windows();
-    if (std::any_of(list.begin(), list.end(),
-                    [](const QPointer<ReportWindow> &w) { return w && w->commandRunning(); }))
+    if (anyCommandRunning())
         return true;
     if (!applicationWindow())
         return false;
