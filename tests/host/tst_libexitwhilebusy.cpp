@@ -1,6 +1,6 @@
-// A Qt host (its own QApplication) whose timer calls LibExit while code of the module runs
-// inside a modal report export: the run reading its data, the preview, the print dialog, the
-// clock warning and the message box of a failed run. LibExit refuses with the error a host without its own application
+// A Qt host (its own QApplication) whose timer calls LibExit while code of the module runs,
+// inside a modal report export or in a non-modal report window: the run reading its data, the
+// preview, the print dialog, the clock warning and the message box of a failed run. LibExit refuses with the error a host without its own application
 // object gets, the running command goes on to its end, and LibExit succeeds once the export
 // has returned. The exports are compiled in, so the test sets the server's clock.
 
@@ -36,6 +36,15 @@ enum class Moment { DataPhase, Preview, PrintDialog, ClockWarning, ErrorMessage 
 QString lastError()
 {
     return QString::fromUtf8(R101_LastError());
+}
+
+ReportWindow *nonModalWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<ReportWindow *>(w); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -81,16 +90,21 @@ void TestLibExitWhileBusy::cleanup()
 void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns_data()
 {
     QTest::addColumn<Moment>("moment");
-    QTest::newRow("reading the report's data") << Moment::DataPhase;
-    QTest::newRow("preview open") << Moment::Preview;
-    QTest::newRow("print dialog open") << Moment::PrintDialog;
-    QTest::newRow("clock warning open") << Moment::ClockWarning;
-    QTest::newRow("a failed run's message over the window") << Moment::ErrorMessage;
+    QTest::addColumn<bool>("modal");   // else the host's own loop runs the window's command
+    QTest::newRow("reading the report's data") << Moment::DataPhase << true;
+    QTest::newRow("preview open") << Moment::Preview << true;
+    QTest::newRow("print dialog open") << Moment::PrintDialog << true;
+    QTest::newRow("clock warning open") << Moment::ClockWarning << true;
+    QTest::newRow("a failed run's message over the window") << Moment::ErrorMessage << true;
+    QTest::newRow("non-modal: reading the report's data") << Moment::DataPhase << false;
+    QTest::newRow("non-modal: print dialog open") << Moment::PrintDialog << false;
+    QTest::newRow("non-modal: a failed run's message over the window") << Moment::ErrorMessage << false;
 }
 
 void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
 {
     QFETCH(Moment, moment);
+    QFETCH(bool, modal);
     if (moment == Moment::ClockWarning)
         embedded::setServerClock([] { return QDateTime::currentDateTime().addSecs(6 * 3600); });
     const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
@@ -98,6 +112,7 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
 
     QString refusal = QStringLiteral("LibExit not called");
     bool commanded = false;
+    bool finished = false;
     bool sawPreview = false;
     QString sawBox;
     auto libExitOnce = [&] {
@@ -111,8 +126,11 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
     QTimer host;
     host.setInterval(0);
     connect(&host, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *window = qobject_cast<ReportWindow *>(modal)) {
+        QWidget *active = QApplication::activeModalWidget();
+        auto *window = qobject_cast<ReportWindow *>(active);
+        if (!active && !modal)
+            window = nonModalWindow();
+        if (window) {
             if (moment == Moment::DataPhase && window->progressLabel()->isVisible()) {
                 libExitOnce();
                 return;
@@ -120,7 +138,9 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
             if (window->commandRunning())
                 return;
             if (commanded) {
-                window->close();
+                finished = true;
+                if (modal)
+                    window->close();
                 return;
             }
             commanded = true;
@@ -132,19 +152,19 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
             // Clicked outside this handler: a timer does not fire again while its handler runs.
             forms::SpeedButton *command = moment == Moment::PrintDialog ? window->B_Imprime : window->B_Visualiza;
             QTimer::singleShot(0, command, [command] { command->click(); });
-        } else if (auto *preview = qobject_cast<TCF_Preview7 *>(modal)) {
+        } else if (auto *preview = qobject_cast<TCF_Preview7 *>(active)) {
             sawPreview = true;
             if (moment == Moment::Preview)
                 libExitOnce();
             preview->close();
-        } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal)) {
+        } else if (auto *dialog = qobject_cast<QPrintDialog *>(active)) {
             libExitOnce();
             // OK goes on into the printing, which reads the company's logo. done() keeps the
             // PDF output set here (accept() would take the printer chosen in the dialog).
             dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
             dialog->printer()->setOutputFileName(pdf);
             dialog->done(QDialog::Accepted);
-        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        } else if (auto *box = qobject_cast<QMessageBox *>(active)) {
             libExitOnce();
             sawBox = box->text();
             db::Query::setFaultHook(nullptr);
@@ -152,10 +172,12 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
         }
     });
     host.start();
-    Ex_F_RResumoDesclassificacoesRastreabilidade(0, 1);
+    Ex_F_RResumoDesclassificacoesRastreabilidade(0, modal ? 1 : 0);
+    QCOMPARE(lastError(), QString());
+    if (!modal)
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
     host.stop();
 
-    QCOMPARE(lastError(), QString());
     QVERIFY2(refusal.contains(QLatin1String("close that window, then call LibExit again")), qPrintable(refusal));
     QVERIFY(Global_Library);
     // The command ran to its end.
