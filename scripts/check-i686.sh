@@ -13,8 +13,9 @@
 # serve the cross build.
 #
 # Usage: scripts/check-i686.sh [build-folder]      (default: build/i686)
-# Needs: root for installing g++-i686-linux-gnu once (skipped when it is there), network to
-# Debian's archive on the first run. Later runs reuse the sysroot and the build.
+# Needs: root (or sudo) for installing g++-i686-linux-gnu once (skipped when it is there),
+# network to Debian's archive on the first run. Later runs reuse the sysroot and the build.
+# Time: about 2.5 minutes of CPU from nothing (download about 50 MB), seconds after.
 # Environment: JOBS (default 2), NICE (default 10).
 set -euo pipefail
 
@@ -29,7 +30,10 @@ step() { printf '== %s\n' "$*"; }
 
 if ! command -v i686-linux-gnu-g++ >/dev/null; then
     step "installing the cross compiler"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y g++-i686-linux-gnu
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends g++-i686-linux-gnu
 fi
 
 # The i386 packages the module and the host link with, and everything they pull in, less
