@@ -1,15 +1,15 @@
 // A Qt host (its own QApplication) whose timer calls LibExit while code of the module runs,
-// inside a modal report export or in a non-modal report window: the run reading its data, the
-// preview, the print dialog, the clock warning and the message box of a failed run. LibExit refuses with the error a host without its own application
-// object gets, the running command goes on to its end, and LibExit succeeds once the export
-// has returned. The exports are compiled in, so the test sets the server's clock.
+// inside a modal report export or in a non-modal report window: the run reading its data,
+// the preview, the print dialog, the clock warning and the message box of a failed run.
+// LibExit refuses with the error a host without its own application object gets, the running
+// command goes on to its end, and LibExit succeeds once it is over. The exports are compiled
+// in, so the test sets the server's clock and makes statements fail.
 
 #include "r101fixture.h"
 
 #include "db/sqlite/embeddedengine.h"
 #include "forms/cf_preview7.h"
 #include "forms/speedbutton.h"
-#include "host/exportboundary.h"
 #include "host/modulelifecycle.h"
 #include "host/r101exports.h"
 #include "platform/db/query.h"
