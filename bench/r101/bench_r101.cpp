@@ -7,9 +7,13 @@
 //              typifications, parameters, control points),
 //   per-cell   the run with Q_Totais once per lot and header row,
 //   set        the run with every cell of the day from one statement,
+//   ... cells  the cells alone (PreencheColunas), without the lot rows, header and legend
+//              that every run reads,
 // each with the statements it executes (the legend of the summary band included) and a
 // modelled time on a network link: measured + statements x round trip. The embedded engine
-// has no network, so the measured time is the server's and client's work alone.
+// has no network and runs in this process, so its work shows as the process's CPU time:
+// that is the measured time (best of the runs after one warm-up run), as the wall time of a
+// shared machine also holds other programs' work; the wall time is shown beside it.
 //
 // usage: bench_r101 [DATABASE] [--runs N]
 //        DATABASE defaults to $R101_BENCH_DB; make one with "r101 demo-db PATH --scale year".
@@ -28,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -77,26 +82,31 @@ const char kCellsPerDaySql[] =
 
 constexpr double kRoundTripsMs[] = { 1, 5, 30 };
 
-double timeMs(const std::function<void()> &fn)
+double cpuMs()
 {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return double(t.nsecsElapsed()) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 struct Row {
     const char *name;
-    double bestMs = 1e300;
-    qint64 statements = 0;
+    double wallMs = 1e300;   // best of the runs
+    double cpuMs = 1e300;
+    qint64 statements = 0;   // of one run
 };
 
-// Best of runs; statements are those of one run.
 void measure(Row &row, int runs, const std::function<void()> &fn)
 {
+    fn();   // warm-up: pages in the cache, statements prepared
     for (int i = 0; i < runs; ++i) {
         const qint64 before = db::Query::executedCount();
-        row.bestMs = std::min(row.bestMs, timeMs(fn));
+        QElapsedTimer wall;
+        const double cpu = cpuMs();
+        wall.start();
+        fn();
+        row.wallMs = std::min(row.wallMs, double(wall.nsecsElapsed()) / 1e6);
+        row.cpuMs = std::min(row.cpuMs, cpuMs() - cpu);
         row.statements = db::Query::executedCount() - before;
     }
 }
@@ -126,7 +136,7 @@ void benchDay(const QString &title, const r101::HeadlessOptions &options, int ru
     db::Connection &conn = run.Q_Totais.connection();
 
     Row floor{ "floor" }, floorPlus{ "floor+" }, perCell{ "per-cell data phase" },
-        set{ "set data phase" };
+        set{ "set data phase" }, perCellCells{ "per-cell cells" }, setCells{ "set cells" };
     measure(floor, runs, [&] { readFloor(conn, p, false); });
     measure(floorPlus, runs, [&] { readFloor(conn, p, true); });
     const auto dataPhase = [&](r101::CellMode mode) {
@@ -136,24 +146,30 @@ void benchDay(const QString &title, const r101::HeadlessOptions &options, int ru
     };
     measure(perCell, runs, [&] { dataPhase(r101::CellMode::PerCell); });
     measure(set, runs, [&] { dataPhase(r101::CellMode::Set); });
+    const auto cells = [&](r101::CellMode mode) {
+        run.cellMode = mode;
+        run.PreencheColunas();
+    };
+    measure(perCellCells, runs, [&] { cells(r101::CellMode::PerCell); });
+    measure(setCells, runs, [&] { cells(r101::CellMode::Set); });
 
     std::printf("\n%s: line %s, %s: %d lots x %d header rows\n", qPrintable(title),
                 qPrintable(QString::number(p.idLinhaProducao)),
                 qPrintable(p.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
                 run.cds_Relatorio.recordCount(), int(run.headerRows().size()));
-    std::printf("%-22s %12s %11s %8s", "", "measured ms", "statements", "x floor");
+    std::printf("%-20s %8s %9s %6s %10s", "", "CPU ms", "(wall ms)", "x floor", "statements");
     for (double rtt : kRoundTripsMs)
-        std::printf("  at %2.0f ms RTT", rtt);
+        std::printf("  %2.0f ms RTT", rtt);
     std::printf("\n");
-    for (const Row *r : { &floor, &floorPlus, &perCell, &set }) {
-        std::printf("%-22s %12.1f %11lld %8.2f", r->name, r->bestMs, r->statements,
-                    r->bestMs / floor.bestMs);
+    for (const Row *r : { &floor, &floorPlus, &perCell, &set, &perCellCells, &setCells }) {
+        std::printf("%-20s %8.1f %9.1f %7.2f %10lld", r->name, r->cpuMs, r->wallMs,
+                    r->cpuMs / floor.cpuMs, r->statements);
         for (double rtt : kRoundTripsMs) {
-            const double modelled = r->bestMs + double(r->statements) * rtt;
+            const double modelled = r->cpuMs + double(r->statements) * rtt;
             if (modelled >= 10000)
-                std::printf("  %10.1f s", modelled / 1000);
+                std::printf("  %7.1f s", modelled / 1000);
             else
-                std::printf("  %9.0f ms", modelled);
+                std::printf("  %6.0f ms", modelled);
         }
         std::printf("\n");
     }

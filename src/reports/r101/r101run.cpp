@@ -142,16 +142,7 @@ void R101Run::MontaColunas()
     layoutColumns(layout.ppRelatorio, m_headerRows);
 }
 
-R101Run::CellKey R101Run::currentHeaderKey()
-{
-    db::Query &h = Q_SiglasCabecalho;
-    return { h.fieldByName(QStringLiteral("SIGLA")).asString(),
-             h.fieldByName(QStringLiteral("TIPO_GRUPO")).asString(),
-             h.fieldByName(QStringLiteral("CONDENACAO")).asFloat(),
-             h.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat() };
-}
-
-double R101Run::cellFromTotais(double idLote, const CellKey &key)
+double R101Run::cellFromTotais(double idLote, const HeaderRow &key)
 {
     Q_Totais.close();
     Q_Totais.bindString(QStringLiteral("SIGLA"), key.sigla);
@@ -180,7 +171,7 @@ R101Run::DayCells R101Run::readDayCells()
     return cells;
 }
 
-double R101Run::cellOfDay(const DayCells &cells, double idLote, const CellKey &key)
+double R101Run::cellOfDay(const DayCells &cells, double idLote, const HeaderRow &key)
 {
     // A null code binds as NULL in Q_Totais, which then counts nothing.
     if (key.sigla.isNull() || key.tipoGrupo.isNull())
@@ -195,6 +186,12 @@ void R101Run::PreencheColunas()
     const bool perCell = cellMode == CellMode::PerCell;
     if (perCell)
         prepare(Q_Totais, Statement::Totais);
+    // The header rows' keys and column fields, read once (Q_SiglasCabecalho ends after its
+    // last row, as a walk per lot leaves it).
+    const QVector<HeaderRow> header = readHeaderRows(Q_SiglasCabecalho);
+    QStringList columns;
+    for (int n = 1; n <= header.size(); ++n)
+        columns << QStringLiteral("COLUNA%1").arg(n);
     // The day's cells are read when the first lot needs them: a day without lots runs no
     // cell statement, and a failing one fails after the first lot's progress, as Q_Totais.
     std::optional<DayCells> day;
@@ -206,17 +203,13 @@ void R101Run::PreencheColunas()
         const double idLote = cds_Relatorio.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asFloat();
         if (!perCell && !day)
             day = readDayCells();
-        Q_SiglasCabecalho.first();
-        int n = 1;
-        while (!Q_SiglasCabecalho.eof()) {
-            const CellKey key = currentHeaderKey();
-            const double qtde = perCell ? cellFromTotais(idLote, key) : cellOfDay(*day, idLote, key);
+        for (int i = 0; i < header.size(); ++i) {
+            const double qtde = perCell ? cellFromTotais(idLote, header.at(i))
+                                        : cellOfDay(*day, idLote, header.at(i));
             cds_Relatorio.edit();
             // Header rows past the stored columns fail here on the missing field.
-            cds_Relatorio.fieldByName(QStringLiteral("COLUNA%1").arg(n)).setAsFloat(qtde);
+            cds_Relatorio.fieldByName(columns.at(i)).setAsFloat(qtde);
             cds_Relatorio.post();
-            ++n;
-            Q_SiglasCabecalho.next();
         }
         cds_Relatorio.next();
     }

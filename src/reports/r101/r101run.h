@@ -91,20 +91,14 @@ public:
     void ppSummaryBand1BeforePrint();
 
 private:
-    // The keys of a header row that select a cell's family, as Q_Totais binds them.
-    struct CellKey {
-        QString sigla;
-        QString tipoGrupo;
-        double condenacao = 0;
-        double naoApreendidas = 0;
-    };
     // Non-zero cells of the day by lot and header keys.
     using DayCells = std::map<std::tuple<double, QString, QString, double, double>, double>;
 
-    CellKey currentHeaderKey();
-    double cellFromTotais(double idLote, const CellKey &key);
+    // A cell of the lot for the header row's keys (SIGLA, TIPO_GRUPO, CONDENACAO,
+    // NAO_APREENDIDAS), from Q_Totais or from the day's cells.
+    double cellFromTotais(double idLote, const HeaderRow &key);
     DayCells readDayCells();
-    static double cellOfDay(const DayCells &cells, double idLote, const CellKey &key);
+    static double cellOfDay(const DayCells &cells, double idLote, const HeaderRow &key);
 
     RunParameters currentParameters() const;
     // Closes target, binds the line and the day on query (target itself or its provider)

@@ -391,7 +391,8 @@ QString totais(Dialect d)
 //   - "DIF" halves: the typification names the family (GRAXARIA 1 "Condenações" with
 //     CONDENACAO 1; GRAXARIA 0 "Não Apreendidas" with NAO_APREENDIDAS 1; GRAXARIA 2 or 3
 //     the "DIF" control point, "Sequestro");
-//   - habilitations: each side under its final code, and once more under "TOTAL".
+//   - habilitations: each side under its final code, and once more under "TOTAL"; the
+//     animals are first counted per lot and pair of codes, so the sum runs over few rows.
 
 // The day's lots of the line (a superset of the report's lot rows).
 const char16_t kCelulasLotes[] = uR"(LOTES AS (
@@ -402,23 +403,30 @@ const char16_t kCelulasLotes[] = uR"(LOTES AS (
           AND L.DATA = :DATA_ABATE
           AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))";
 
-// Each side of each animal of those lots with its final habilitation code.
-const char16_t kCelulasLadoOracle[] = uR"(
-       SELECT L.ID_LOTE_ABATE, NVL(D.SIGLA, D2.SIGLA) SIGLA
+// The animals of those lots counted by lot and final habilitation code of each side.
+const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
+       SELECT L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              COUNT(*) ANIMAIS
          FROM LOTES L,
               VORTA_PEC.REGISTRO_ABATE R,
-              VORTA_PEC.DESTINO_ABATE D,
+              VORTA_PEC.DESTINO_ABATE DA,
+              VORTA_PEC.DESTINO_ABATE DB,
               VORTA_PEC.DESTINO_ABATE D2
         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-          AND D.ID_DESTINO_ABATE(+) = R.%PROCEDENCIA%
-          AND D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE)";
+          AND DA.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA
+          AND DB.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA_B
+          AND D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+        GROUP BY L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
-const char16_t kCelulasLadoEmbedded[] = uR"(
-       SELECT L.ID_LOTE_ABATE, NVL(D.SIGLA, D2.SIGLA) SIGLA
+const char16_t kCelulasLadosEmbedded[] = uR"(LADOS AS (
+       SELECT L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              COUNT(*) ANIMAIS
          FROM LOTES L
          JOIN VORTA_PEC.REGISTRO_ABATE R ON R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-         LEFT JOIN VORTA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = R.%PROCEDENCIA%
-         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE)";
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DB ON DB.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA_B
+         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+        GROUP BY L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
 const char16_t kCelulasEventos[] = uR"(
         SELECT L.ID_LOTE_ABATE, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
@@ -448,27 +456,24 @@ const char16_t kCelulasDif[] = uR"(
            AND (TF.GRAXARIA = 1 OR (TF.GRAXARIA IN (0, 2, 3) AND TF.CONDENACAO = 1))
            AND %PRIMEIRO_NO_DIF%)";
 
-// A side whose code is "TOTAL" only counts under the "TOTAL" header row, as Q_Totais's
-// decode does.
+// 0.5 per side under its code, and under "TOTAL" when it has one. A side whose code is
+// "TOTAL" only counts under the "TOTAL" header row, as Q_Totais's decode does.
 const char16_t kCelulasHabilitacoes[] = uR"(
-        SELECT LD.ID_LOTE_ABATE, LD.SIGLA, 'P' TIPO_GRUPO,
-               0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 QTDE
+        SELECT LD.ID_LOTE_ABATE, LD.SIGLA_A SIGLA, 'P' TIPO_GRUPO,
+               0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 * LD.ANIMAIS QTDE
           FROM LADOS LD
-         WHERE LD.SIGLA <> 'TOTAL'
+         WHERE LD.SIGLA_A <> 'TOTAL'
+        UNION ALL
+        SELECT LD.ID_LOTE_ABATE, LD.SIGLA_B SIGLA, 'P' TIPO_GRUPO,
+               0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 * LD.ANIMAIS QTDE
+          FROM LADOS LD
+         WHERE LD.SIGLA_B <> 'TOTAL'
         UNION ALL
         SELECT LD.ID_LOTE_ABATE, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
-               0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 QTDE
-          FROM LADOS LD
-         WHERE LD.SIGLA IS NOT NULL)";
-
-QString celulasLado(Dialect d, bool sideA)
-{
-    QString t = QString::fromUtf16(d == Dialect::Oracle ? kCelulasLadoOracle
-                                                        : kCelulasLadoEmbedded);
-    t.replace(QStringLiteral("%PROCEDENCIA%"), sideA ? QStringLiteral("PROCEDENCIA_CAMARA")
-                                                     : QStringLiteral("PROCEDENCIA_CAMARA_B"));
-    return t;
-}
+               0 CONDENACAO, 0 NAO_APREENDIDAS,
+               0.5 * LD.ANIMAIS * (CASE WHEN LD.SIGLA_A IS NULL THEN 0 ELSE 1 END
+                                   + CASE WHEN LD.SIGLA_B IS NULL THEN 0 ELSE 1 END) QTDE
+          FROM LADOS LD)";
 
 QString totaisDia(Dialect d)
 {
@@ -476,10 +481,9 @@ QString totaisDia(Dialect d)
     const QStringList branches{ QString::fromUtf16(kCelulasEventos), withDifSide(dif, true),
                                 withDifSide(dif, false),
                                 QString::fromUtf16(kCelulasHabilitacoes) };
-    return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes)
-        + QStringLiteral(",\n     LADOS AS (") + celulasLado(d, true)
-        + QStringLiteral("\n       UNION ALL") + celulasLado(d, false)
-        + QStringLiteral(")\n"
+    return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
+        + QString::fromUtf16(d == Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+        + QStringLiteral("\n"
                          "SELECT C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
                          "       C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE\n"
                          "  FROM (")
