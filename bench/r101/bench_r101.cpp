@@ -262,7 +262,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int runs = 3;
+    int runs = 5;
     const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
     if (runsAt >= 0 && runsAt + 1 < args.size()) {
         runs = std::max(1, args.at(runsAt + 1).toInt());
