@@ -96,6 +96,7 @@ struct Reached {
     bool twentyRowsFailed = false;
     bool nineteenRows = false;
     bool noLots = false;
+    bool keysTwice = false;   // two header rows with the same keys
 };
 
 // Compares the two paths on one line-day; returns an empty text when they agree.
@@ -123,6 +124,8 @@ QString difference(Paths &paths, double line, const QDate &day, Reached *reached
         reached->twentyRowsFailed |= set.error == QLatin1String("Field 'COLUNA20' not found");
         reached->nineteenRows |= set.header.size() == 19 && !set.lots.isEmpty();
         reached->noLots |= set.lots.isEmpty();
+        reached->keysTwice |= QSet<QString>(set.header.cbegin(), set.header.cend()).size() < set.header.size()
+            && !set.lots.isEmpty();
         for (const QVector<double> &row : set.cells) {
             for (int n = 0; n < qMin(int(set.header.size()), r101::kStoredColumns); ++n) {
                 if (row.at(n) == 0)
@@ -144,7 +147,7 @@ QString difference(Paths &paths, double line, const QDate &day, Reached *reached
 const QDate kFirstDay(2025, 1, 6);
 const QDate kNullOrderDay(2024, 12, 1);
 constexpr int kGeneratedDays = 220;
-constexpr int kDestinations = 15;   // 15 is coded "TOTAL"
+constexpr int kDestinations = 15;   // 15 is coded "TOTAL", 11 and 12 "D12"
 constexpr int kTypifications = 10;
 
 // Control points: "TIE" ties with the fixed "DIF" rows at priority 4, "NUL" has no ORDEM
@@ -174,10 +177,11 @@ void insertMasterData(db::Connection &c)
                            " VALUES (1, 1), (1, 0), (2, 1)"));
     exec(c, QStringLiteral("INSERT INTO LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO,"
                            " ATIVA, TIPO_PROCESSO) VALUES (1, 1, 'Linha 1', 1, 'M'), (2, 2, 'Linha 2', 1, 'M')"));
-    // Priorities tie in pairs; destination 14 has none.
+    // Priorities tie in pairs; destination 14 has none; 11 shares its code with 12 under
+    // another priority (two header rows with one code).
     for (int id = 1; id <= kDestinations; ++id) {
         const QString code = id == kDestinations ? QStringLiteral("TOTAL")
-                                                 : QStringLiteral("D%1").arg(id, 2, 10, QLatin1Char('0'));
+                                                 : QStringLiteral("D%1").arg(id == 11 ? 12 : id, 2, 10, QLatin1Char('0'));
         const QString priority = id == 14 ? QStringLiteral("NULL") : QString::number(id / 2);
         exec(c, QStringLiteral("INSERT INTO DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA, DESCRICAO, PRIORIDADE)"
                                " VALUES (%1, '%2', 'Destino %2', %3)").arg(id).arg(code, priority));
@@ -408,6 +412,7 @@ private slots:
         QVERIFY(reached.twentyRowsFailed);
         QVERIFY(reached.nineteenRows);
         QVERIFY(reached.noLots);
+        QVERIFY(reached.keysTwice);
         const QStringList families{ QStringLiteral("point"), QStringLiteral("CUR/M/0/0"),
                                     QStringLiteral("DIF/M/0/0"), QStringLiteral("DIF/M/1/0"),
                                     QStringLiteral("DIF/M/0/1"), QStringLiteral("code"),
