@@ -245,7 +245,7 @@ void Query::prepare(const QString &text)
     auto p = std::make_unique<Prepared>(m_connection.database());
     p->query.setForwardOnly(true);
     if (!p->query.prepare(text))
-        throw DbError(errorText(p->query.lastError()));
+        throw DbError(m_connection.scrub(errorText(p->query.lastError())));
     p->text = text;
     p->holders = placeholderSpellings(text);
     p->session = m_connection.openCount();
@@ -256,7 +256,7 @@ void Query::prepare(const QString &text)
 void Query::failRun(const QString &why)
 {
     releaseStatement();   // the next run prepares afresh
-    throw DbError(why);
+    throw DbError(m_connection.scrub(why));
 }
 
 QSqlQuery &Query::prepareAndRun()
