@@ -11,6 +11,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // The decoder warns about every lying header; printing each would slow the run down.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    // A smaller limit than the default (128 MB) keeps each run short; the decoder takes the
+    // same paths to refuse a picture above it.
+    QImageReader::setAllocationLimit(8);
     return 0;
 }
 

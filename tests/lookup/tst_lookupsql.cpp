@@ -101,7 +101,7 @@ void TestLookupSql::invalidUnicodeIsRefused_data()
     QTest::addColumn<QString>("op");
     const QChar high(0xD800);
     QTest::newRow("high surrogate, quote") << high + QStringLiteral("' OR 1=1 --") << "Contendo";
-    QTest::newRow("high surrogate before a low one reversed")
+    QTest::newRow("low surrogate before a high one")
         << QString(QChar(0xDC00)) + high << "=";
     QTest::newRow("high surrogate at the end") << QStringLiteral("BOI") + high << "Iniciado";
     QTest::newRow("lone low surrogate in the middle")
