@@ -86,6 +86,14 @@ QVariant bindable(const QVariant &v, Engine engine)
     }
     if (v.typeId() == QMetaType::QDateTime)
         return engine == Engine::Embedded ? QVariant(toEmbeddedDateText(v.toDateTime())) : v;
+    if (engine == Engine::Embedded && v.typeId() == QMetaType::QString) {
+        // The embedded engine takes a leading U+FEFF or U+FFFE of bound UTF-16 text for a
+        // byte-order mark (dropped, or every later character byte-swapped). A mark of our
+        // own in front is the one it drops, so the text arrives as given.
+        const QString text = v.toString();
+        if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE)))
+            return QString(QChar(0xFEFF) + text);
+    }
     return v;
 }
 
