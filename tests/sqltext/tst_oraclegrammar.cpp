@@ -64,7 +64,7 @@ QList<Text> lookupTexts()
                                                    {QStringLiteral("lower"), CaseMode::Lower},
                                                    {QStringLiteral("exact"), CaseMode::Exact}};
     const auto searched = [](QStringList lines, const QString &column, const QString &op, CaseMode mode) {
-        lookup::putWhereLine(lines, lookup::whereLine(column, op, QStringLiteral("PAU D'ARCO"), mode));
+        lookup::putWhereLine(lines, lookup::whereLine(column, op, QStringLiteral("PAU D'ARCO"), mode).sql);
         return lines;
     };
     const auto text = [](const QStringList &lines) { return lines.join(QLatin1Char('\n')); };
