@@ -1,6 +1,7 @@
 #include "dateedit.h"
 
 #include "dateentry.h"
+#include "fieldfocus.h"
 #include "uihooks.h"
 
 #include <QAction>
@@ -13,13 +14,6 @@
 
 namespace forms {
 namespace {
-
-// Focus that leaves for another window or a pop-up (the calendar) comes back to the same
-// field: the date is not taken then.
-bool isTransientFocusChange(Qt::FocusReason reason)
-{
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
 
 bool isNavigationKey(int key)
 {
@@ -223,13 +217,7 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
 
 void DateEdit::mousePressEvent(QMouseEvent *event)
 {
-    // The focus arrives before the press; a press that brought it selects the whole date
-    // once the edit has placed its caret.
-    const bool entering = m_focusFromMouse;
-    m_focusFromMouse = false;
-    QLineEdit::mousePressEvent(event);
-    if (entering && event->button() == Qt::LeftButton)
-        selectAll();
+    pressSelectingOnEntry(this, event, m_focusFromMouse, [&] { QLineEdit::mousePressEvent(event); });
 }
 
 } // namespace forms
