@@ -130,6 +130,7 @@ bool DateEdit::handleEditingKey(QKeyEvent *event)
     entry.cursor = cursorPosition();
     entry.selectionStart = hasSelectedText() ? selectionStart() : cursorPosition();
     entry.selectionLength = int(selectedText().size());
+    bool typing = false;
 
     if (event->matches(QKeySequence::Paste)) {
         // A pasted date is typed into the cleared field.
@@ -148,13 +149,19 @@ bool DateEdit::handleEditingKey(QKeyEvent *event)
             return false;
         if (!typed[0].isPrint())
             return false;
-        if (!dateentry::type(entry, typed[0])) {
+        typing = true;
+        if (hasSelectedText() || cursorPosition() != m_typedCursor) {
+            m_run.clear();
+            m_runStart = entry.selectionStart;
+        }
+        if (!dateentry::typeInRun(entry, m_run, m_runStart, typed[0])) {
             beep();
             return true;
         }
     }
     setText(entry.text);
     setCursorPosition(entry.cursor);
+    m_typedCursor = typing ? entry.cursor : -1;
     // A date typed in full is the field's date at once; a shorter form when it is left.
     if (!entry.text.contains(QChar(dateentry::kBlank))) {
         const std::optional<QDate> date = dateentry::dateOf(entry.text);

@@ -11,7 +11,8 @@ namespace forms {
 // The framework's date field: "dd/mm/yyyy" with masked typing (the rules are in
 // dateentry.h) and a pop-up calendar. Entering the field, by Tab or by a click, selects the
 // whole date so that typing replaces it; Home or a click inside the focused field puts the
-// caret where typing goes on. The field always holds a valid date: leaving it (or Enter)
+// caret where typing goes on (one part can be retyped), and a whole date typed from there is
+// still taken as typed. The field always holds a valid date: leaving it (or Enter)
 // with an incomplete or impossible date shows "'<text>' não é uma data válida.", puts the
 // last valid date back and keeps the focus, so a command of the window does not run on a
 // date the user did not type.
@@ -57,6 +58,11 @@ private:
     QAction *m_calendarAction = nullptr;
     QCalendarWidget *m_calendar = nullptr;
     bool m_focusFromMouse = false;
+    // Keys typed since the caret was last placed, where that run began, and where typing
+    // left the caret (a caret elsewhere means the user placed it: a new run).
+    QString m_run;
+    int m_runStart = 0;
+    int m_typedCursor = -1;
 };
 
 } // namespace forms

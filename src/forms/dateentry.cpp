@@ -123,6 +123,28 @@ bool type(Entry &entry, QChar key)
     return false;
 }
 
+bool typeInRun(Entry &entry, QString &run, int runStart, QChar key)
+{
+    int pos = entry.selectionLength > 0 ? entry.selectionStart : entry.cursor;
+    const bool separator = isSeparatorKey(key);
+    if (!separator && isSeparatorPosition(pos))
+        ++pos;
+    const bool overruns = separator ? pos > kYear.start : pos >= kLength;
+    if (overruns && runStart > 0 && !(separator && run.isEmpty())) {
+        Entry cleared;
+        cleared.text = textOf(QDate());
+        for (const QChar c : run + key)
+            type(cleared, c);
+        entry = cleared;
+        run += key;
+        return true;
+    }
+    if (!type(entry, key))
+        return false;
+    run += key;
+    return true;
+}
+
 void erase(Entry &entry, bool forward)
 {
     if (entry.selectionLength > 0) {

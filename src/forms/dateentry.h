@@ -32,6 +32,12 @@ bool isSeparatorKey(QChar key);
 // Types one character. Returns false when the key is refused (a character that is neither
 // a digit nor a separator, or a digit past the end); the entry is then unchanged.
 bool type(Entry &entry, QChar key);
+
+// Types key as one of a run of keys typed since the caret was last placed; run holds the
+// earlier keys of the run and gains this one, runStart is where the run began. A run begun
+// inside the date that runs over its end (a digit past the end, a separator in the year) is
+// a whole date typed from the wrong place: it is typed again into the cleared field.
+bool typeInRun(Entry &entry, QString &run, int runStart, QChar key);
 // Backspace and Delete: blank the selection, or the digit before / after the caret.
 void erase(Entry &entry, bool forward);
 

@@ -52,8 +52,8 @@ class TestDateEdit : public QObject {
                 QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
             else if (way == u"home")
                 QTest::keyClick(date, Qt::Key_Home);
-            else if (way == u"year")
-                date->setCursorPosition(6);
+            else if (way.startsWith(u"caret "))
+                date->setCursorPosition(way.mid(6).toInt());
         }
         QVERIFY(date->hasFocus());
     }
@@ -101,7 +101,15 @@ private slots:
         QTest::newRow("day and month left short") << "tab" << "5/" << QDate() << "05/__/____" << 0;
         QTest::newRow("past the end") << "tab" << "26/11/20261" << typed << QString() << 1;
         QTest::newRow("letters") << "tab" << "26a/11/2026" << typed << QString() << 1;
-        QTest::newRow("year only, caret on it") << "year" << "2027" << QDate(2027, 12, 15) << QString() << 0;
+        // A click inside the focused field puts the caret there: typing replaces from there,
+        // and a whole date typed from there is still taken as typed.
+        QTest::newRow("year only, caret on it") << "caret 6" << "2027" << QDate(2027, 12, 15) << QString() << 0;
+        QTest::newRow("day only, caret on it") << "caret 0" << "27" << QDate(2025, 12, 27) << QString() << 0;
+        for (const char *way : {"caret 4", "caret 8", "caret 10"}) {
+            QTest::addRow("%s, slashes", way) << way << "26/11/2026" << typed << QString() << 0;
+            QTest::addRow("%s, digits only", way) << way << "26112026" << typed << QString() << 0;
+        }
+        QTest::newRow("caret 4, single digits") << "caret 4" << "1/3/2026" << QDate(2026, 3, 1) << QString() << 0;
         QTest::newRow("backspace corrects") << "tab" << "26/11/2027\b6" << typed << QString() << 0;
         QTest::newRow("29 February, leap year") << "tab" << "29/02/2024" << QDate(2024, 2, 29) << QString() << 0;
         QTest::newRow("29 February, common year") << "tab" << "29/02/2025" << QDate() << "29/02/2025" << 0;
