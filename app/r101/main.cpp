@@ -23,9 +23,9 @@ const Command kCommands[] = {
     {"demo-db", "create a demo database: demo-db PATH [--seed N] [--days N] [--scale demo|year] [--force]",
      false, cmdDemoDb},
     {"summary", "print the figures of an existing database: summary PATH", false, cmdSummary},
-    {"pdf", "report R101 as PDF: pdf --db SERVER [--user U] [--company N] [--line ID] --date dd/mm/yyyy|busiest -o FILE",
+    {"pdf", "report R101 as PDF: pdf --db SERVER [--user U] [--company N] [--line ID] --date dd/mm/yyyy|busiest [--cells set|per-cell] -o FILE",
      true, cmdPdf},
-    {"matrix", "the R101 matrix: matrix --db SERVER [--line ID] --date dd/mm/yyyy|busiest [--format json|csv] [-o FILE]",
+    {"matrix", "the R101 matrix: matrix --db SERVER [--line ID] --date dd/mm/yyyy|busiest [--format json|csv] [--cells set|per-cell] [-o FILE]",
      true, cmdMatrix},
 };
 

@@ -36,11 +36,17 @@ public:
 
     Connection &connection() const { return m_connection; }
 
-    // SQL text as lines (joined with "\n").
-    QStringList &sql() { return m_sql; }
+    // SQL text as lines (joined with "\n"). The joined text is kept between runs and
+    // built again only after a change (setSql with other lines, or any use of sql(),
+    // whose lines the caller may edit).
+    QStringList &sql()
+    {
+        m_textStale = true;
+        return m_sql;
+    }
     void setSql(const QString &text);
-    void setSql(const QStringList &lines) { m_sql = lines; }
-    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    void setSql(const QStringList &lines);
+    QString sqlText() const;
 
     // Parameter names found in the text, upper-cased, each once, in order of first use.
     QStringList paramNames() const;
@@ -66,6 +72,7 @@ private:
     friend class Connection;
     struct Prepared;
 
+    const QString &currentText();   // joins the lines again after a change
     QSqlQuery &prepareAndRun();   // opens the connection when closed; throws DbError
     void prepare(const QString &text);   // throws DbError
     [[noreturn]] void failRun(const QString &why);
@@ -73,6 +80,8 @@ private:
 
     Connection &m_connection;
     QStringList m_sql;
+    QString m_text;            // m_sql joined, unless m_textStale
+    bool m_textStale = false;
     QMap<QString, QVariant> m_bindings;  // upper-cased name -> value
     int m_rowsAffected = 0;
     std::unique_ptr<Prepared> m_prepared;   // kept statement, or none

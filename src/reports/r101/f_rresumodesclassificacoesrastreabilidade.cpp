@@ -191,7 +191,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sende
     {
         const forms::WaitCursor wait;
         const ProgressLine progress(m_progress);
-        m_run->prepareReport();
+        m_run->prepareReport();   // its reads share one read transaction
     }
     report::Report &report = ppRelatorio();
     if (Sender == B_Visualiza) {
