@@ -22,6 +22,12 @@ namespace {
 
 QAtomicInteger<qint64> g_executed;
 
+Query::FaultHook &faultHook()
+{
+    static Query::FaultHook hook;
+    return hook;
+}
+
 bool isNameChar(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
@@ -255,6 +261,11 @@ qint64 Query::executedCount()
     return g_executed.loadRelaxed();
 }
 
+void Query::setFaultHook(FaultHook hook)
+{
+    faultHook() = std::move(hook);
+}
+
 void Query::releaseStatement()
 {
     if (!m_prepared)
@@ -296,6 +307,11 @@ QSqlQuery &Query::prepareAndRun()
     for (const QString &holder : std::as_const(m_prepared->holders))
         q.bindValue(holder, bindable(m_bindings.value(holder.mid(1).toUpper()), engine));
     g_executed.fetchAndAddRelaxed(1);
+    if (faultHook()) {
+        const QString injected = faultHook()(text);
+        if (!injected.isEmpty())
+            failRun(injected);
+    }
     if (!q.exec())
         failRun(errorText(q.lastError()));
     return q;

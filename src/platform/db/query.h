@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -67,6 +68,12 @@ public:
 
     // Statements executed through any Query since start (tests count round trips).
     static qint64 executedCount();
+
+    // Fault injection for tests: called with the statement's text just before each run; a
+    // non-empty answer makes that run fail with it as the database's message. One hook for
+    // the process, set and read on one thread; an empty function removes it.
+    using FaultHook = std::function<QString(const QString &sql)>;
+    static void setFaultHook(FaultHook hook);
 
 private:
     friend class Connection;
