@@ -1,9 +1,11 @@
 #include "connection.h"
 
 #include "dberror.h"
+#include "dblogging.h"
 #include "query.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -270,6 +272,8 @@ void Connection::open()
         beforeConnect(*this);
 
     const QString database = param(QStringLiteral("Database"));
+    QElapsedTimer timer;
+    timer.start();
     switch (engineFor(database)) {
     case Engine::Embedded:
         openEmbedded(database.startsWith(kSqlitePrefix, Qt::CaseInsensitive)
@@ -291,6 +295,12 @@ void Connection::open()
 
     m_open = true;
     ++m_openCount;
+    if (lcDbConnection().isDebugEnabled()) {
+        qCDebug(lcDbConnection).noquote()
+            << "opened" << m_name << "through" << this->database().driverName() << "database"
+            << maskedForLog(database, *this) << "user" << param(QStringLiteral("User_Name"))
+            << "in" << timer.elapsed() << "ms";
+    }
     if (m_engine == Engine::Embedded && embeddedInitializer()) {
         try {
             embeddedInitializer()(*this);
@@ -307,7 +317,9 @@ void Connection::open()
 void Connection::failOpen(const QString &message)
 {
     dropQtDatabase();
-    throw DbError(scrubSecret(message, param(QStringLiteral("Password"))));
+    const QString shown = scrubSecret(message, param(QStringLiteral("Password")));
+    qCDebug(lcDbConnection).noquote() << "open of" << m_name << "failed:" << shown;
+    throw DbError(shown);
 }
 
 void Connection::openEmbedded(const QString &path)
@@ -458,6 +470,8 @@ void Connection::dropQtDatabase()
 
 void Connection::close()
 {
+    if (m_open)
+        qCDebug(lcDbConnection).noquote() << "closing" << m_name;
     dropQtDatabase();
     m_open = false;
     m_engine = Engine::None;

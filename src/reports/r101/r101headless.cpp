@@ -198,6 +198,7 @@ void HeadlessReport::writePdf(const QString &fileName)
     r.setPdfFileName(fileName);
     if (!r.Print())
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(fileName).toStdString());
+    qCDebug(lcReport).noquote() << "PDF written to" << fileName;
 }
 
 int runHeadlessCommand(const QString &name, const QString &description, const QStringList &args,
