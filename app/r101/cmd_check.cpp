@@ -19,7 +19,9 @@ int cmdCheck(const QStringList &args)
         QStringLiteral("check"),
         QStringLiteral("Checks a database for the module: connection, session set-up (role, NLS, "
                        "company), server objects, tables and views, and every statement run once "
-                       "with harmless parameters. Reads only. Exit status 0 when everything passed."),
+                       "with harmless parameters. Reads only. Without --company the session company is "
+                       "0, as in the module without a default company. Exit status 0 when everything "
+                       "passed."),
         args, [](QCommandLineParser &) {},
         [](QCommandLineParser &p) {
             const r101::HeadlessOptions o = r101::connectionOptions(p);

@@ -10,6 +10,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
+#include "tests/sqltext/oracletextcheck.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -174,6 +176,22 @@ private slots:
             QVERIFY2(!t.contains(QLatin1String("PKG_VORTA")) && !t.contains(QLatin1String("PERMISSAO"))
                          && !t.contains(QLatin1String("SET_NLS")),
                      qPrintable(t));
+    }
+
+    // The check's own texts: sound for Oracle, and the same parameters in both dialects.
+    void ownStatements()
+    {
+        const QList<r101::CheckStatement> all = r101::checkStatements();
+        QCOMPARE(all.size(), 3 + r101::tablesRead().size());
+        db::Connection none(QStringLiteral("unopened"));
+        for (const r101::CheckStatement &s : all) {
+            QVERIFY2(sqltext::oracleProblem(s.oracle).isEmpty(),
+                     qPrintable(s.name + QStringLiteral(": ") + sqltext::oracleProblem(s.oracle)));
+            db::Query oracle(none), embedded(none);
+            oracle.setSql(s.oracle);
+            embedded.setSql(s.embedded);
+            QCOMPARE(oracle.paramNames(), embedded.paramNames());
+        }
     }
 
     void connectionFailureIsOneLine()

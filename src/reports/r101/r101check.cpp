@@ -16,30 +16,20 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace r101 {
 
 namespace {
 
-// The check's own statements, beside those of the statement tables.
-struct Probe {
-    const char *name;
-    const char *oracle;
-    const char *embedded;
-};
+const char *const kServerVersion = "ServerVersion";
+const char *const kGetEmpresa = "GetEmpresa";
+const char *const kPermissaoEmpresa = "PermissaoEmpresa";
 
-const Probe kServerVersion = {
-    "ServerVersion",
-    "SELECT PRODUCT || ' ' || VERSION VERSAO FROM PRODUCT_COMPONENT_VERSION WHERE PRODUCT LIKE 'Oracle%'",
-    "SELECT 'SQLite ' || sqlite_version() VERSAO"};
-const Probe kGetEmpresa = {
-    "GetEmpresa",
-    "SELECT VORTA.PKG_VORTA.GET_EMPRESA EMPRESA FROM DUAL",
-    "SELECT PKG_VORTA_GET_EMPRESA() EMPRESA FROM DUAL"};
-const Probe kPermissaoEmpresa = {
-    "PermissaoEmpresa",
-    "SELECT VORTA.PERMISSAO_EMPRESA(:empresa) PERMITIDA FROM DUAL",
-    "SELECT PERMISSAO_EMPRESA(:empresa) PERMITIDA FROM DUAL"};
+QString readName(const QString &table)
+{
+    return QStringLiteral("Read ") + table;
+}
 
 // What each set-up step calls on the server.
 QString setupStepItem(session::SetupStep step)
@@ -113,7 +103,7 @@ public:
         }
         check(QStringLiteral("package function VORTA.PKG_VORTA.GET_EMPRESA callable"), [&] {
             db::Query q(m_connection);
-            openProbe(q, kGetEmpresa, company);
+            openProbe(q, QLatin1String(kGetEmpresa), company);
             const db::Field value = q.fieldByName(QStringLiteral("EMPRESA"));
             if (value.isNull() || value.asFloat() != company)
                 throw db::DbError(QStringLiteral("returns %1, expected %2 (the company just set)")
@@ -123,7 +113,7 @@ public:
         });
         check(QStringLiteral("function VORTA.PERMISSAO_EMPRESA callable"), [&] {
             db::Query q(m_connection);
-            openProbe(q, kPermissaoEmpresa, company);
+            openProbe(q, QLatin1String(kPermissaoEmpresa), company);
             const bool allowed = q.fieldByName(QStringLiteral("PERMITIDA")).asFloat() == 1;
             return QStringLiteral("company %1: %2").arg(company).arg(
                 allowed ? QStringLiteral("1, the user may use it") : QStringLiteral("0, the user may not use it"));
@@ -131,9 +121,7 @@ public:
         for (const QString &table : tablesRead()) {
             check(QStringLiteral("table or view %1 readable").arg(table), [&] {
                 db::Query q(m_connection);
-                q.setStatementName(QStringLiteral("Read ") + table);
-                q.setSql(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
-                q.open();
+                openProbe(q, readName(table), company);
                 return QString();
             });
         }
@@ -167,7 +155,7 @@ private:
         QString version;
         try {
             db::Query q(m_connection);
-            openProbe(q, kServerVersion, 0);
+            openProbe(q, QLatin1String(kServerVersion), 0);
             version = q.isEmpty() ? QStringLiteral("server version not reported")
                                   : q.fieldByName(QStringLiteral("VERSAO")).asString();
         } catch (const std::exception &e) {
@@ -178,13 +166,19 @@ private:
         return true;
     }
 
-    void openProbe(db::Query &q, const Probe &probe, double company)
+    void openProbe(db::Query &q, const QString &name, double company)
     {
         const bool embedded = m_connection.engine() == db::Engine::Embedded;
-        q.setStatementName(QString::fromLatin1(probe.name));
-        q.setSql(QString::fromUtf8(embedded ? probe.embedded : probe.oracle));
-        bindHarmless(q, company);
-        q.open();
+        for (const CheckStatement &s : m_statements) {
+            if (s.name != name)
+                continue;
+            q.setStatementName(s.name);
+            q.setSql(embedded ? s.embedded : s.oracle);
+            bindHarmless(q, company);
+            q.open();
+            return;
+        }
+        throw std::logic_error("unknown check statement");
     }
 
     void checkStatement(const QString &name, double company, const std::function<void(db::Query &)> &set)
@@ -229,6 +223,7 @@ private:
 
     const CheckTarget &m_target;
     const std::function<void(const CheckItem &)> &m_report;
+    const QList<CheckStatement> m_statements = checkStatements();
     db::Connection m_connection;
     QList<CheckItem> m_items;
 };
@@ -275,6 +270,27 @@ QStringList tablesRead()
         }
     }
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+QList<CheckStatement> checkStatements()
+{
+    QList<CheckStatement> out = {
+        { QLatin1String(kServerVersion),
+          QStringLiteral("SELECT PRODUCT || ' ' || VERSION VERSAO FROM PRODUCT_COMPONENT_VERSION"
+                         " WHERE PRODUCT LIKE 'Oracle%'"),
+          QStringLiteral("SELECT 'SQLite ' || sqlite_version() VERSAO") },
+        { QLatin1String(kGetEmpresa), QStringLiteral("SELECT VORTA.PKG_VORTA.GET_EMPRESA EMPRESA FROM DUAL"),
+          QStringLiteral("SELECT PKG_VORTA_GET_EMPRESA() EMPRESA FROM DUAL") },
+        { QLatin1String(kPermissaoEmpresa),
+          QStringLiteral("SELECT VORTA.PERMISSAO_EMPRESA(:empresa) PERMITIDA FROM DUAL"),
+          QStringLiteral("SELECT PERMISSAO_EMPRESA(:empresa) PERMITIDA FROM DUAL") },
+    };
+    // The names come from the module's own statement texts, never from outside.
+    for (const QString &table : tablesRead()) {
+        const QString read = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table);
+        out.append({ readName(table), read, read });
+    }
     return out;
 }
 

@@ -41,4 +41,14 @@ QList<CheckItem> runHealthCheck(const CheckTarget &target,
 // the statement tables read.
 QStringList tablesRead();
 
+// The check's own statements, beside those of the statement tables: the server version,
+// the two server functions, and one read per table or view of tablesRead(). Each in the
+// production (Oracle) text and the embedded engine's, with the same parameters.
+struct CheckStatement {
+    QString name;
+    QString oracle;
+    QString embedded;
+};
+QList<CheckStatement> checkStatements();
+
 } // namespace r101
