@@ -1,5 +1,6 @@
 // r101 matrix: the lot rows and disqualification matrix of a line and a day as JSON or CSV.
 
+#include "cellsoption.h"
 #include "commands.h"
 
 #include "embeddedengine.h"
@@ -24,12 +25,15 @@ int cmdMatrix(const QStringList &args)
         [&](QCommandLineParser &p) {
             p.addOption(format);
             p.addOption(output);
+            p.addOption(cellsOption());
         },
         [&](QCommandLineParser &p) {
             const QString fmt = p.value(format);
             if (fmt != QLatin1String("json") && fmt != QLatin1String("csv"))
                 throw r101::UsageError("--format is json or csv");
+            const r101::CellMode cells = cellsFromOption(p);
             r101::HeadlessReport report(r101::headlessOptions(p));
+            report.run().cellMode = cells;
             report.compute();
             const QByteArray bytes = fmt == QLatin1String("csv") ? r101::matrixCsv(report.run())
                                                                   : r101::matrixJson(report.run());

@@ -1,6 +1,7 @@
 // r101 pdf: report R101 for a line and a day into a PDF file, the very run and layout the
 // report window prints.
 
+#include "cellsoption.h"
 #include "commands.h"
 
 #include "embeddedengine.h"
@@ -18,12 +19,17 @@ int cmdPdf(const QStringList &args)
                                     QStringLiteral("PDF file to write."), QStringLiteral("FILE"));
     return r101::runHeadlessCommand(
         QStringLiteral("pdf"), QStringLiteral("Writes report R101 of a line and a day as PDF."), args,
-        [&](QCommandLineParser &p) { p.addOption(output); },
+        [&](QCommandLineParser &p) {
+            p.addOption(output);
+            p.addOption(cellsOption());
+        },
         [&](QCommandLineParser &p) {
             const QString file = p.value(output);
             if (file.isEmpty())
                 throw r101::UsageError("-o FILE is required");
+            const r101::CellMode cells = cellsFromOption(p);
             r101::HeadlessReport report(r101::headlessOptions(p));
+            report.run().cellMode = cells;
             report.writePdf(file);
             std::fprintf(stderr, "r101 pdf: %s, line %s (%s), %s: %d lots, %d pages\n",
                          qPrintable(QFileInfo(file).fileName()),

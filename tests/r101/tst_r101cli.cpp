@@ -128,6 +128,14 @@ private slots:
                                                 << 1 << QStringLiteral("no database file");
         QTest::newRow("20 columns") << QStringList{ QStringLiteral("pdf"), out, pdfFile } + base(QStringLiteral("21/03/2026"))
                                     << 1 << QStringLiteral("Field 'COLUNA20' not found");
+        QTest::newRow("20 columns, per cell") << QStringList{ QStringLiteral("matrix"), QStringLiteral("--cells"),
+                                                              QStringLiteral("per-cell") }
+                                                     + base(QStringLiteral("21/03/2026"))
+                                              << 1 << QStringLiteral("Field 'COLUNA20' not found");
+        QTest::newRow("unknown cell mode") << QStringList{ QStringLiteral("matrix"), QStringLiteral("--cells"),
+                                                           QStringLiteral("bulk") }
+                                                  + base(QStringLiteral("10/03/2026"))
+                                           << 2 << QStringLiteral("--cells is set or per-cell");
         QTest::newRow("no output file") << QStringList{ QStringLiteral("pdf") } + base(QStringLiteral("10/03/2026"))
                                         << 2 << QStringLiteral("-o FILE is required");
         QTest::newRow("bad format") << QStringList{ QStringLiteral("matrix"), QStringLiteral("--format"), QStringLiteral("xml") }

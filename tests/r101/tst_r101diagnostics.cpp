@@ -47,7 +47,8 @@ private slots:
             << kRolePassword << true
             << QStringList{ QStringLiteral("r101.db.connection: opened"), QStringLiteral("r101.session: role VORTA_USER enabled"),
                             QStringLiteral("r101.db.sql: ran SetRole"), QStringLiteral("SENHA=***"),
-                            QStringLiteral("r101.db.sql: ran Q_Totais"), QStringLiteral("ID_LOTE_ABATE=1000"),
+                            QStringLiteral("r101.db.sql: ran Q_Relatorio"),
+                            QStringLiteral("DATA_ABATE=2026-03-10, ID_LINHA_PRODUCAO=10"),
                             QStringLiteral("r101.report: run done"), QStringLiteral("r101.report: PDF written") };
         QTest::newRow("pdf, categories off")
             << QStringList{ QStringLiteral("pdf"), QStringLiteral("--db"), m_db, QStringLiteral("-o"),
