@@ -15,8 +15,8 @@ namespace db {
 
 class Connection;
 
-// text with the connection's password and every one of secrets masked (whole tokens and
-// ODBC PWD= values, as Connection::scrubSecret does).
+// text with every secret of the connection and every one of secrets masked, as
+// Connection::scrub and Connection::scrubSecrets do.
 QString maskedForLog(const QString &text, const Connection &connection,
                      const QStringList &secrets = QStringList());
 

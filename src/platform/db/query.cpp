@@ -92,6 +92,14 @@ QVariant bindable(const QVariant &v, Engine engine)
     }
     if (v.typeId() == QMetaType::QDateTime)
         return engine == Engine::Embedded ? QVariant(toEmbeddedDateText(v.toDateTime())) : v;
+    if (engine == Engine::Embedded && v.typeId() == QMetaType::QString) {
+        // The embedded engine takes a leading U+FEFF or U+FFFE of bound UTF-16 text for a
+        // byte-order mark (dropped, or every later character byte-swapped). A mark of our
+        // own in front is the one it drops, so the text arrives as given.
+        const QString text = v.toString();
+        if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE)))
+            return QString(QChar(0xFEFF) + text);
+    }
     return v;
 }
 
@@ -288,7 +296,7 @@ void Query::prepare(const QString &text)
     auto p = std::make_unique<Prepared>(m_connection.database());
     p->query.setForwardOnly(true);
     if (!p->query.prepare(text)) {
-        const QString why = errorText(p->query.lastError());
+        const QString why = m_connection.scrub(errorText(p->query.lastError()));
         logRun(-1, why);
         throw DbError(why);
     }
@@ -303,7 +311,7 @@ void Query::failRun(const QString &why)
 {
     logRun(-1, why);
     releaseStatement();   // the next run prepares afresh
-    throw DbError(why);
+    throw DbError(m_connection.scrub(why));
 }
 
 QSqlQuery &Query::prepareAndRun()

@@ -36,10 +36,7 @@ QString label(const QString &name)
 
 QString maskedForLog(const QString &text, const Connection &connection, const QStringList &secrets)
 {
-    QString out = Connection::scrubSecret(text, connection.param(QStringLiteral("Password")));
-    for (const QString &secret : secrets)
-        out = Connection::scrubSecret(out, secret);
-    return out;
+    return Connection::scrubSecrets(connection.scrub(text), secrets);
 }
 
 void Query::logPrepared() const
