@@ -8,3 +8,4 @@ int cmdDemoDb(const QStringList &args);
 int cmdSummary(const QStringList &args);
 int cmdPdf(const QStringList &args);
 int cmdMatrix(const QStringList &args);
+int cmdCheck(const QStringList &args);

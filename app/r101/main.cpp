@@ -27,6 +27,8 @@ const Command kCommands[] = {
      true, cmdPdf},
     {"matrix", "the R101 matrix: matrix --db SERVER [--line ID] --date dd/mm/yyyy|busiest [--format json|csv] [--cells set|per-cell] [-o FILE]",
      true, cmdMatrix},
+    {"check", "read-only health check of a database: check --db SERVER [--user U] [--company N]",
+     false, cmdCheck},
 };
 
 void printUsage(FILE *out)

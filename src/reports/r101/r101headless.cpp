@@ -64,7 +64,7 @@ QString promptPassword(const QString &prompt)
 
 } // namespace
 
-void addHeadlessOptions(QCommandLineParser &parser)
+void addHeadlessOptions(QCommandLineParser &parser, OptionSet set)
 {
     parser.addOption({ QStringLiteral("db"),
                        QStringLiteral("Database: sqlite:PATH, a .db file, or an Oracle connect identifier."),
@@ -74,6 +74,8 @@ void addHeadlessOptions(QCommandLineParser &parser)
     parser.addOption({ QStringLiteral("company"),
                        QStringLiteral("Session company (default: the line's company)."),
                        QStringLiteral("N") });
+    if (set == OptionSet::Connection)
+        return;
     parser.addOption({ QStringLiteral("line"),
                        QStringLiteral("Production line key (default: the first line of the list)."),
                        QStringLiteral("ID") });
@@ -87,6 +89,26 @@ void addHeadlessOptions(QCommandLineParser &parser)
 
 HeadlessOptions headlessOptions(const QCommandLineParser &parser)
 {
+    if (parser.value(QStringLiteral("db")).isEmpty())
+        throw UsageError("--db is required");
+    std::optional<double> line;
+    if (parser.isSet(QStringLiteral("line")))
+        line = numberOption(parser, QStringLiteral("line"));
+    const QString date = parser.value(QStringLiteral("date"));
+    if (date.isEmpty())
+        throw UsageError("--date is required (dd/mm/yyyy or busiest)");
+    if (date != QLatin1String("busiest") && !parseReportDate(date).isValid())
+        throw UsageError(QStringLiteral("malformed date '%1': expected dd/mm/yyyy").arg(date).toStdString());
+    // Usage errors come before the password prompt.
+    HeadlessOptions o = connectionOptions(parser);
+    o.line = line;
+    o.date = date;
+    o.locale = parser.value(QStringLiteral("locale"));
+    return o;
+}
+
+HeadlessOptions connectionOptions(const QCommandLineParser &parser)
+{
     HeadlessOptions o;
     o.server = parser.value(QStringLiteral("db"));
     if (o.server.isEmpty())
@@ -95,17 +117,11 @@ HeadlessOptions headlessOptions(const QCommandLineParser &parser)
                                                   : QStringLiteral("DEMO");
     if (parser.isSet(QStringLiteral("company")))
         o.company = numberOption(parser, QStringLiteral("company"));
-    if (parser.isSet(QStringLiteral("line")))
-        o.line = numberOption(parser, QStringLiteral("line"));
-    o.date = parser.value(QStringLiteral("date"));
-    if (o.date.isEmpty())
-        throw UsageError("--date is required (dd/mm/yyyy or busiest)");
-    if (o.date != QLatin1String("busiest") && !parseReportDate(o.date).isValid())
-        throw UsageError(QStringLiteral("malformed date '%1': expected dd/mm/yyyy").arg(o.date).toStdString());
-    o.locale = parser.value(QStringLiteral("locale"));
     if (db::Connection::engineFor(o.server) == db::Engine::Oracle) {
         // A mistyped path to a demo file must not end at a password prompt for Oracle.
-        if (o.server.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        // (An ODBC connection string given whole may name a .db file of its own driver.)
+        if (o.server.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
+            && !o.server.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive))
             throw std::runtime_error(QStringLiteral("no database file %1").arg(o.server).toStdString());
         o.password = qEnvironmentVariable("R101_PASSWORD");
         if (o.password.isEmpty())
@@ -198,16 +214,17 @@ void HeadlessReport::writePdf(const QString &fileName)
     r.setPdfFileName(fileName);
     if (!r.Print())
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(fileName).toStdString());
+    qCDebug(lcReport).noquote() << "PDF written to" << fileName;
 }
 
 int runHeadlessCommand(const QString &name, const QString &description, const QStringList &args,
                        const std::function<void(QCommandLineParser &)> &addOptions,
-                       const std::function<void(QCommandLineParser &)> &body)
+                       const std::function<void(QCommandLineParser &)> &body, OptionSet set)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
     const QCommandLineOption help = parser.addHelpOption();
-    addHeadlessOptions(parser);
+    addHeadlessOptions(parser, set);
     addOptions(parser);
     try {
         if (!parser.parse(QStringList{ QStringLiteral("r101 ") + name } + args))

@@ -37,10 +37,15 @@ struct HeadlessOptions {
     QString locale;                  // number format locale; default: the system's
 };
 
-// --db, --user, --company, --line, --date, --locale.
-void addHeadlessOptions(QCommandLineParser &parser);
+// Which options a command takes: the connection's (--db, --user, --company) alone, or those
+// and the report's (--line, --date, --locale).
+enum class OptionSet { Connection, Report };
+
+void addHeadlessOptions(QCommandLineParser &parser, OptionSet set = OptionSet::Report);
 // Reads them back; the password comes from R101_PASSWORD or, for Oracle, a prompt.
 HeadlessOptions headlessOptions(const QCommandLineParser &parser);
+// The connection's options alone (server, user, company, password).
+HeadlessOptions connectionOptions(const QCommandLineParser &parser);
 
 // Strict dd/mm/yyyy; an invalid QDate otherwise.
 QDate parseReportDate(const QString &text);
@@ -78,6 +83,7 @@ private:
 // turns failures into "r101 <name>: message" on stderr with exit code 2 (usage) or 1.
 int runHeadlessCommand(const QString &name, const QString &description, const QStringList &args,
                        const std::function<void(QCommandLineParser &)> &addOptions,
-                       const std::function<void(QCommandLineParser &)> &body);
+                       const std::function<void(QCommandLineParser &)> &body,
+                       OptionSet set = OptionSet::Report);
 
 } // namespace r101
