@@ -5,6 +5,7 @@
 // parsed too. Broken copies of real texts show that the check refuses what Oracle would.
 
 #include "lookup/lookupsql.h"
+#include "reports/r101/r101check.h"
 #include "reports/r101/r101statements.h"
 #include "session/sessionstatements.h"
 
@@ -36,6 +37,9 @@ QList<Text> r101Texts()
     QList<Text> out;
     for (const r101::StatementTexts &s : r101::statements())
         out.append({QStringLiteral("r101 ") + s.name, s.oracle.join(QLatin1Char('\n'))});
+    // The health check's own texts run on the production server too.
+    for (const r101::CheckStatement &s : r101::checkStatements())
+        out.append({QStringLiteral("check ") + s.name, s.oracle});
     return out;
 }
 
