@@ -3,8 +3,8 @@
 
 #include "commands.h"
 
+#include "cli.h"
 #include "embeddedengine.h"
-#include "reports/r101/r101headless.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -15,22 +15,28 @@ int cmdPdf(const QStringList &args)
 {
     embedded::install();
     const QCommandLineOption output({ QStringLiteral("o"), QStringLiteral("output") },
-                                    QStringLiteral("PDF file to write."), QStringLiteral("FILE"));
-    return r101::runHeadlessCommand(
-        QStringLiteral("pdf"), QStringLiteral("Writes report R101 of a line and a day as PDF."), args,
-        [&](QCommandLineParser &p) { p.addOption(output); },
-        [&](QCommandLineParser &p) {
-            const QString file = p.value(output);
-            if (file.isEmpty())
-                throw r101::UsageError("-o FILE is required");
-            r101::HeadlessReport report(r101::headlessOptions(p));
-            report.writePdf(file);
-            std::fprintf(stderr, "r101 pdf: %s, line %s (%s), %s: %d lots, %d pages\n",
-                         qPrintable(QFileInfo(file).fileName()),
-                         qPrintable(QString::number(report.parameters().idLinhaProducao)),
-                         qPrintable(report.lineDescription()),
-                         qPrintable(report.parameters().dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
-                         report.run().cds_Relatorio.recordCount(),
-                         report.run().ppRelatorio().pageCount());
-        });
+                                    QStringLiteral("PDF file to write (required; - for standard output)."),
+                                    QStringLiteral("FILE"));
+    const cli::CommandSpec spec{ QStringLiteral("pdf"),
+                                 QStringLiteral("--db SERVER [--line ID] --date DAY -o FILE [options]"),
+                                 QStringLiteral("Writes report R101 of a line and a day as PDF."),
+                                 { cli::Common::Db, cli::Common::User, cli::Common::Company, cli::Common::Line,
+                                   cli::Common::Date, cli::Common::Locale, cli::Common::FailOnEmpty },
+                                 { output } };
+    return cli::runCommand(spec, args, [&](const QCommandLineParser &p) {
+        const QString file = p.value(output);
+        if (file.isEmpty())
+            throw cli::UsageError("-o FILE is required");
+        r101::HeadlessReport report(cli::headlessOptions(spec, p));
+        cli::writeOutput(file, report.pdf());
+        const int lots = report.lotCount();
+        std::fprintf(stderr, "r101 pdf: %s, line %s (%s), %s: %d lots, %d pages\n",
+                     qPrintable(file == QLatin1String("-") ? QStringLiteral("standard output")
+                                                           : QFileInfo(file).fileName()),
+                     qPrintable(QString::number(report.parameters().idLinhaProducao)),
+                     qPrintable(report.lineDescription()),
+                     qPrintable(report.parameters().dataAbate.toString(QStringLiteral("dd/MM/yyyy"))), lots,
+                     report.run().ppRelatorio().pageCount());
+        return cli::statusForLots(p, report, lots);
+    });
 }

@@ -62,12 +62,6 @@ QString odbcValue(const QString &v)
     return QLatin1Char('{') + escaped + QLatin1Char('}');
 }
 
-QString oracleOdbcDriverName()
-{
-    const QString env = qEnvironmentVariable("R101_ORACLE_ODBC_DRIVER").trimmed();
-    return env.isEmpty() ? QStringLiteral("Oracle 21 ODBC driver") : env;
-}
-
 QString installHint(const QString &driver)
 {
     return QStringLiteral(
@@ -105,6 +99,12 @@ QString maskToken(const QString &text, const QString &token)
 }
 
 } // namespace
+
+QString oracleOdbcDriverName()
+{
+    const QString env = qEnvironmentVariable("R101_ORACLE_ODBC_DRIVER").trimmed();
+    return env.isEmpty() ? QStringLiteral("Oracle 21 ODBC driver") : env;
+}
 
 QString Connection::scrubSecret(const QString &text, const QString &password)
 {
