@@ -26,6 +26,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -139,7 +140,17 @@ int main(int argc, char **argv)
                                           QStringLiteral("Save a picture of the multiple-selection dialog."),
                                           QStringLiteral("png"));
     parser.addOptions({dbOption, singleOption, multipleOption, shotSingle, shotMultiple});
-    parser.process(*app);
+    if (!parser.parse(app->arguments())) {
+        std::fprintf(stderr, "lookupdemo: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        // Qt's first line names the program by its full path.
+        const QString help = parser.helpText();
+        std::fputs(qPrintable(QStringLiteral("Usage: lookupdemo [options]\n") + help.mid(help.indexOf(QLatin1Char('\n')) + 1)),
+                   stdout);
+        return 0;
+    }
 
     QTemporaryDir scratch;
     QString path = parser.value(dbOption);
