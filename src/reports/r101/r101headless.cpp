@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -191,7 +192,8 @@ QByteArray HeadlessReport::pdf()
         bytes = file.readAll();
     // A document cut short (a full temporary folder) lacks its end-of-file marker.
     if (!printed || !bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
-        throw failure(QStringLiteral("the PDF could not be generated in %1").arg(scratch.path()));
+        throw failure(QStringLiteral("the PDF could not be generated in the temporary folder %1")
+                          .arg(QDir::tempPath()));
     return bytes;
 }
 
