@@ -161,8 +161,9 @@ r101::HeadlessOptions headlessOptions(const CommandSpec &spec, const QCommandLin
         throw UsageError("--db is required");
     o.user = given.contains(kUser) ? parser.value(kUser) : QStringLiteral("DEMO");
     o.server = resolveDatabase(db);
+    // An ODBC connection string may carry its own credentials, or need none.
     if (isOracle(o.server))
-        o.password = oraclePassword(o.user);
+        o.password = oraclePassword(o.user, !o.server.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive));
     return o;
 }
 

@@ -69,9 +69,9 @@ QString resolveDatabase(const QString &value);
 // True when --db selects Oracle (resolveDatabase returned an identifier).
 bool isOracle(const QString &resolved);
 
-// The password of an Oracle user: R101_PASSWORD, else asked on the terminal without echo.
-// Without a terminal and without the variable: Failure.
-QString oraclePassword(const QString &user);
+// The password of an Oracle user: R101_PASSWORD, else asked on the terminal without echo
+// (read from standard input as it is when that is no terminal). Empty and required: Failure.
+QString oraclePassword(const QString &user, bool required);
 
 // Writes bytes to target as a whole: "-" is standard output; a file is written beside itself
 // and renamed into place, so on failure nothing is left and an existing file keeps its

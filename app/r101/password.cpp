@@ -42,12 +42,12 @@ QString readPassword(const QString &prompt)
 
 } // namespace
 
-QString oraclePassword(const QString &user)
+QString oraclePassword(const QString &user, bool required)
 {
     QString password = qEnvironmentVariable("R101_PASSWORD");
     if (password.isEmpty())
         password = readPassword(QStringLiteral("Password for %1: ").arg(user));
-    if (password.isEmpty())
+    if (password.isEmpty() && required)
         throw Failure(QStringLiteral("no password for Oracle user %1: set R101_PASSWORD or type it when asked").arg(user));
     return password;
 }
