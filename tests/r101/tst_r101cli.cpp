@@ -250,6 +250,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("files");   // left in the folder afterwards
+        QTest::addColumn<QString>("setup");       // what the folder holds besides "existing"
         const QString day = QStringLiteral(" --user TESTE --line 10 --date 10/03/2026 --db %DB%");
         const auto args = [&](const char *text, bool withDay = true) {
             return splitArgs(text) + (withDay ? splitArgs(day.toUtf8().constData()) : QStringList());
@@ -261,74 +262,74 @@ private slots:
 
         // Outputs.
         QTest::newRow("pdf on a full disk") << args("pdf -o /dev/full") << none << QByteArray() << 1
-                                            << "cannot write /dev/full: No space left on device" << none;
+                                            << "cannot write /dev/full: No space left on device" << none << QString();
         QTest::newRow("csv on a full disk") << args("matrix --format csv -o /dev/full") << none << QByteArray() << 1
-                                            << "cannot write /dev/full: No space left on device" << none;
+                                            << "cannot write /dev/full: No space left on device" << none << QString();
         QTest::newRow("json on a full disk") << args("matrix -o /dev/full") << none << QByteArray() << 1
-                                             << "No space left on device" << none;
+                                             << "No space left on device" << none << QString();
         QTest::newRow("missing folder") << args("pdf -o %DIR%/missing/r.pdf") << none << QByteArray() << 1
-                                        << "No such file or directory" << none;
+                                        << "No such file or directory" << none << QString();
         QTest::newRow("folder that is a file") << args("pdf -o %DIR%/out/r.pdf") << none << old << 1
-                                               << "cannot write" << out;
+                                               << "cannot write" << out << QString();
         QTest::newRow("output is a folder") << args("matrix -o %DIR%") << none << QByteArray() << 1
-                                            << "it is a folder" << none;
+                                            << "it is a folder" << none << QString();
         QTest::newRow("read-only folder") << args("pdf -o %DIR%/ro/r.pdf") << none << QByteArray() << 1
-                                          << "Permission denied" << none;
+                                          << "Permission denied" << none << "ro: read-only folder";
         QTest::newRow("failed run keeps an existing file")
             << args("pdf -o %DIR%/out --user TESTE --line 10 --date 21/03/2026 --db %DB%", false) << none << old << 1
-            << "Field 'COLUNA20' not found" << out;
-        QTest::newRow("replaces an existing file") << args("matrix -o %DIR%/out") << none << old << 0 << "" << out;
-        QTest::newRow("stale DISPLAY") << args("pdf -o %DIR%/out") << headless << QByteArray() << 0 << "3 lots" << out;
+            << "Field 'COLUNA20' not found" << out << QString();
+        QTest::newRow("replaces an existing file") << args("matrix -o %DIR%/out") << none << old << 0 << "" << out << QString();
+        QTest::newRow("stale DISPLAY") << args("pdf -o %DIR%/out") << headless << QByteArray() << 0 << "3 lots" << out << QString();
 
         // The database.
         QTest::newRow("mistyped file name") << args("lines --db %DIR%/demo.dbx", false) << none << QByteArray() << 1
-                                            << "no database file" << none;
+                                            << "no database file" << none << QString();
         QTest::newRow("extension, no folder") << args("lines --db demo.dbx", false) << none << QByteArray() << 1
-                                              << "no database file demo.dbx" << none;
+                                              << "no database file demo.dbx" << none << QString();
         QTest::newRow("bare name without an Oracle client")
             << args("lines --db demo", false) << QStringList{ QStringLiteral("R101_ORACLE_ODBC_DRIVER=No Such Driver") }
             << QByteArray() << 1 << "no database file demo, and as an Oracle connect identifier it cannot be reached"
-            << none;
+            << none << QString();
         QTest::newRow("a folder") << args("lines --db %DIR%", false) << none << QByteArray() << 1 << "is a folder"
-                                  << none;
+                                  << none << QString();
         QTest::newRow("not SQLite") << args("lines --db %DIR%/out", false) << none << QByteArray("%PDF-1.4\n") << 1
-                                    << "is not a database file (not SQLite)" << out;
+                                    << "is not a database file (not SQLite)" << out << QString();
         QTest::newRow("SQLite without the R101 tables") << args("lines --db %DIR%/other.db", false) << none
-                                                        << QByteArray() << 1 << "without the R101 tables" << QStringList{ QStringLiteral("other.db") };
+                                                        << QByteArray() << 1 << "without the R101 tables" << QStringList{ QStringLiteral("other.db") } << "other.db: SQLite without tables";
         QTest::newRow("sqlite: prefix, missing") << args("lines --db sqlite:%DIR%/none.db", false) << none
-                                                 << QByteArray() << 1 << "no database file" << none;
-        QTest::newRow("no --db") << args("lines", false) << none << QByteArray() << 2 << "--db is required" << none;
+                                                 << QByteArray() << 1 << "no database file" << none << QString();
+        QTest::newRow("no --db") << args("lines", false) << none << QByteArray() << 2 << "--db is required" << none << QString();
 
         // Days, lines, options.
         QTest::newRow("impossible date") << args("matrix --user TESTE --date 31/02/2026 --db %DB%", false) << none
-                                         << QByteArray() << 2 << "'31/02/2026' is not a date" << none;
+                                         << QByteArray() << 2 << "'31/02/2026' is not a date" << none << QString();
         QTest::newRow("impossible ISO date") << args("matrix --user TESTE --date 2026-02-30 --db %DB%", false) << none
-                                             << QByteArray() << 2 << "is not a date" << none;
+                                             << QByteArray() << 2 << "is not a date" << none << QString();
         QTest::newRow("short year") << args("matrix --user TESTE --date 10/03/26 --db %DB%", false) << none
-                                    << QByteArray() << 2 << "malformed date '10/03/26'" << none;
+                                    << QByteArray() << 2 << "malformed date '10/03/26'" << none << QString();
         QTest::newRow("no date") << args("matrix --user TESTE --db %DB%", false) << none << QByteArray() << 2
-                                 << "--date is required" << none;
+                                 << "--date is required" << none << QString();
         QTest::newRow("unknown line lists the lines")
             << args("matrix --user TESTE --line 99 --date 10/03/2026 --db %DB%", false) << none << QByteArray() << 1
             << "unknown production line 99; user TESTE may choose: 20 (Abate Leste), 10 (Abate Norte), 11 (Abate Sul)"
-            << none;
+            << none << QString();
         QTest::newRow("user without lines") << args("matrix --user NINGUEM --line 10 --date 10/03/2026 --db %DB%", false)
                                             << none << QByteArray() << 1 << "user NINGUEM may choose no production line"
-                                            << none;
+                                            << none << QString();
         QTest::newRow("unknown locale") << args("pdf -o %DIR%/out --locale brazil") << none << QByteArray() << 2
-                                        << "unknown locale 'brazil'" << none;
+                                        << "unknown locale 'brazil'" << none << QString();
         QTest::newRow("option the command does not use") << args("matrix --locale pt_BR") << none << QByteArray() << 2
-                                                         << "Unknown option 'locale'" << none;
-        QTest::newRow("no output file") << args("pdf") << none << QByteArray() << 2 << "-o FILE is required" << none;
+                                                         << "Unknown option 'locale'" << none << QString();
+        QTest::newRow("no output file") << args("pdf") << none << QByteArray() << 2 << "-o FILE is required" << none << QString();
         QTest::newRow("bad format") << args("matrix --format xml") << none << QByteArray() << 2
-                                    << "--format is json or csv" << none;
+                                    << "--format is json or csv" << none << QString();
 
         // A day without lots.
         const char *empty = "pdf -o %DIR%/out --user TESTE --line 10 --date 01/01/2026 --db %DB%";
         QTest::newRow("empty day") << args(empty, false) << none << QByteArray() << 0
-                                   << "no lots on line 10 on 01/01/2026: the report is one blank page" << out;
+                                   << "no lots on line 10 on 01/01/2026: the report is one blank page" << out << QString();
         QTest::newRow("empty day, --fail-on-empty") << args(empty, false) + QStringList{ QStringLiteral("--fail-on-empty") }
-                                                    << none << QByteArray() << 3 << "no lots on line 10 on 01/01/2026" << out;
+                                                    << none << QByteArray() << 3 << "no lots on line 10 on 01/01/2026" << out << QString();
     }
 
     void runs()
@@ -339,6 +340,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         QFETCH(QStringList, files);
+        QFETCH(QString, setup);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString outFile = dir.filePath(QStringLiteral("out"));
@@ -346,7 +348,7 @@ private slots:
             QFile f(outFile);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(existing) == existing.size());
         }
-        if (qstrcmp(QTest::currentDataTag(), "SQLite without the R101 tables") == 0) {
+        if (setup.startsWith(QLatin1String("other.db"))) {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
             db.setDatabaseName(dir.filePath(QStringLiteral("other.db")));
             QVERIFY(db.open());
@@ -354,7 +356,7 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        if (qstrcmp(QTest::currentDataTag(), "read-only folder") == 0) {
+        if (setup.startsWith(QLatin1String("ro"))) {
             if (geteuid() == 0)
                 QSKIP("permissions do not bind root: a read-only folder cannot fail a write as root");
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
