@@ -1,14 +1,22 @@
 // Times the report engine on a 50-page banded report (A4 landscape, a header of boxes and
 // captions, 30 rows of 45 elements to a page, running sums in the summary): generation to
-// the screen device, and generation plus writing to a PDF file. Prints milliseconds.
+// the screen device, generation plus writing to a PDF file, and painting the cached pages to
+// a PDF file and to screen-sized images, each beside drawing the same elements with QPainter
+// directly (the baseline: one pen and font change where needed, no state saving, no
+// clipping). Prints milliseconds and the ratio of engine to baseline.
 
 #include "platform/db/dataset.h"
 #include "platform/report/device.h"
+#include "platform/report/fonts.h"
 #include "platform/report/pipeline.h"
 #include "platform/report/report.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -103,6 +111,83 @@ double medianMs(const std::function<void()> &fn)
     return times[times.size() / 2];
 }
 
+// The cached pages drawn with QPainter calls only: what painting the same elements costs
+// without the engine. Fonts are made once per distinct font.
+void paintDirect(const QVector<Page> &pages, QPainter &painter, const QSizeF &paperPixels,
+                 const std::function<void()> &nextPage)
+{
+    struct CachedFont {
+        FontSpec spec;
+        QFont font;
+    };
+    std::vector<CachedFont> fonts;
+    bool first = true;
+    for (const Page &page : pages) {
+        if (!first)
+            nextPage();
+        first = false;
+        const double s = paperPixels.width() / page.sizeMm.width();
+        const int dpiY = painter.device()->logicalDpiY();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (const DrawOp &op : page.ops) {
+            const QRectF r(op.rect.left() * s, op.rect.top() * s, op.rect.width() * s,
+                           op.rect.height() * s);
+            switch (op.kind) {
+            case DrawOp::Rect:
+                if (op.fillColor.isValid())
+                    painter.fillRect(r, op.fillColor);
+                if (op.penWidthPt > 0) {
+                    painter.setPen(QPen(op.penColor, op.penWidthPt * 25.4 / 72.0 * s));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(r);
+                }
+                break;
+            case DrawOp::Text: {
+                auto it = std::find_if(fonts.begin(), fonts.end(),
+                                       [&](const CachedFont &f) { return f.spec == op.font; });
+                if (it == fonts.end())
+                    it = fonts.insert(fonts.end(), {op.font, deviceFont(op.font, s, dpiY)});
+                painter.setFont(it->font);
+                painter.setPen(op.font.color);
+                painter.drawText(r, (op.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
+                                     | Qt::TextSingleLine | Qt::TextDontClip,
+                                 op.text);
+                break;
+            }
+            case DrawOp::Line:
+                painter.setPen(QPen(op.penColor, op.penWidthPt * 25.4 / 72.0 * s));
+                painter.drawLine(r.topLeft(), r.topRight());
+                break;
+            case DrawOp::Image:
+                painter.drawImage(r, op.image);
+                break;
+            }
+        }
+    }
+}
+
+QPageLayout landscapeA4()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+}
+
+// Every cached page painted onto one screen-sized image (A4 landscape at 96 dpi).
+double rasterMs(const QVector<Page> &pages, bool direct)
+{
+    QImage image(1123, 794, QImage::Format_ARGB32_Premultiplied);
+    return medianMs([&] {
+        QPainter painter(&image);
+        if (direct) {
+            paintDirect(pages, painter, image.size(), [&] { image.fill(Qt::white); });
+        } else {
+            for (const Page &page : pages) {
+                image.fill(Qt::white);
+                paintPage(page, painter, QRectF(QPointF(0, 0), image.size()));
+            }
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,6 +219,23 @@ int main(int argc, char **argv)
         PdfDevice pdf(file);
         report.sendCachedPages(pdf);
     });
-    out << "PDF device (cached pages only): " << cachedPdfMs << " ms\n";
+    out << "PDF device (cached pages only): " << cachedPdfMs << " ms, "
+        << QFileInfo(file).size() / 1024 << " KiB\n";
+    const QString directFile = dir.filePath(QStringLiteral("direct.pdf"));
+    const double directPdfMs = medianMs([&] {
+        QPdfWriter writer(directFile);
+        writer.setResolution(1200);
+        writer.setPageLayout(landscapeA4());
+        QPainter painter(&writer);
+        const QSizeF paper = writer.pageLayout().fullRectPixels(writer.resolution()).size();
+        paintDirect(report.pages(), painter, paper, [&] { writer.newPage(); });
+    });
+    out << "PDF, same elements drawn directly: " << directPdfMs << " ms, "
+        << QFileInfo(directFile).size() / 1024 << " KiB; engine / direct: "
+        << cachedPdfMs / directPdfMs << "\n";
+    const double engineRasterMs = rasterMs(report.pages(), false);
+    const double directRasterMs = rasterMs(report.pages(), true);
+    out << "screen images (96 dpi): engine " << engineRasterMs << " ms, direct " << directRasterMs
+        << " ms; engine / direct: " << engineRasterMs / directRasterMs << "\n";
     return 0;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev libsqliteodbc
   fonts-liberation2 poppler-utils

@@ -9,6 +9,7 @@
 #include <platform/report/report.h>
 #include <platform/report/viewer.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -270,6 +271,7 @@ void TCF_Preview7::buildZoomGroup()
     AdrockComboBox1->setMaxVisibleItems(AdrockComboBox1->count());
     AdrockComboBox1->setGeometry(7, 21, 124, AdrockComboBox1->sizeHint().height());
     AdrockComboBox1->installEventFilter(this);
+    AdrockComboBox1->view()->installEventFilter(this);
     connect(AdrockComboBox1, &QComboBox::activated, this, [this] {
         forms::callWithDefaultHandler(this, [this] { AdrockComboBox1Change(AdrockComboBox1); });
     });
@@ -296,12 +298,11 @@ QAction *TCF_Preview7::addMenuItem(const QString &name, const QString &caption,
                                    const QKeySequence &shortcut,
                                    void (TCF_Preview7::*handler)(QObject *))
 {
-    QAction *a = PopupMenu1->addAction(caption);
+    // A separator carries no text: styles draw a separator's text as a section caption.
+    QAction *a = caption == u"-" ? PopupMenu1->addSeparator() : PopupMenu1->addAction(caption);
     a->setObjectName(name);
-    if (caption == u"-") {
-        a->setSeparator(true);
+    if (a->isSeparator())
         return a;
-    }
     a->setShortcut(shortcut);
     a->setShortcutContext(Qt::WindowShortcut);
     connect(a, &QAction::triggered, this, [this, a, handler] {
@@ -361,10 +362,20 @@ bool TCF_Preview7::isMenuShortcut(QKeyEvent *event) const
 
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
-    // The menu's shortcuts win over the controls' own use of those keys (the edit's undo
-    // on Ctrl+Z).
-    if (event->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(event)))
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Esc with the zoom list dropped down closes just the list (the list's own handling
+        // of the key), not the window.
+        const bool inZoomList = watched == AdrockComboBox1->view();
+        if (inZoomList && key->key() == Qt::Key_Escape) {
+            key->accept();
+            return true;
+        }
+        // The menu's shortcuts win over the controls' own use of those keys (the edit's undo
+        // on Ctrl+Z).
+        if (!inZoomList && isMenuShortcut(key))
+            return true;
+    }
     // The page field's first focus after the window opens arrives with the window's
     // activation, which the edit itself does not count as entering. Later activations (after
     // a message box, say) are not entries either.

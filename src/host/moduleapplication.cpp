@@ -1,7 +1,10 @@
 #include "moduleapplication.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <stdexcept>
@@ -23,6 +26,18 @@ bool hasDisplay()
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Qt's own texts (the print dialog, the standard buttons) in the user's language, from the
+// catalogues installed with Qt. A missing catalogue leaves them in English.
+void loadQtTranslations(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+    else
+        delete translator;
+}
+
 QApplication *createOwnApplication()
 {
     // QApplication keeps references to argc and argv for its whole life.
@@ -37,6 +52,7 @@ QApplication *createOwnApplication()
     argc = hasDisplay() ? 1 : 3;
 #endif
     g_ownApplication = new QApplication(argc, argv);
+    loadQtTranslations(*g_ownApplication);
     return g_ownApplication;
 }
 

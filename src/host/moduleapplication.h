@@ -6,7 +6,9 @@ class QWidget;
 namespace module {
 
 // The module's application object: the host's QApplication when it has one, otherwise one
-// the module creates (once) and deletes at finalisation. Widgets exist only after it.
+// the module creates (once) and deletes at finalisation. Widgets exist only after it. An
+// application the module creates shows Qt's own texts in the language of the default
+// locale; a host's application is left as the host set it up.
 // Throws std::runtime_error when the host runs a non-GUI application object, under which no
 // window can be created.
 //

@@ -57,6 +57,7 @@ class TestModuleLifecycle : public QObject {
 private slots:
     void initTestCase();
     void startupCreatesTheModuleObjectsUnconnected();
+    void hostApplicationKeepsItsLanguage();
     void connectionText_data();
     void connectionText();
     void secondCallRewritesOrKeeps_data();
@@ -104,6 +105,17 @@ void TestModuleLifecycle::startupCreatesTheModuleObjectsUnconnected()
     QVERIFY(F_PesquisaGlobal7 && F_PesquisaGlobal7Report);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+// The host set up its application object, with its own translations or none: the module
+// adds none, whatever the user's locale.
+void TestModuleLifecycle::hostApplicationKeepsItsLanguage()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QCOMPARE(module::ensureModuleApplication(), qApp);
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+    QLocale::setDefault(previous);
 }
 
 void TestModuleLifecycle::connectionText_data()

@@ -7,9 +7,11 @@
 #include "platform/report/viewer.h"
 #include "tests/report/reportfixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPrinter>
 #include <QtTest>
 
 #include <stdexcept>
@@ -43,6 +45,12 @@ private slots:
     void zoomItems();
     void shortcuts();
     void escapeCloses();
+    void escapeClosesOnlyWhatIsOpenOnTop_data();
+    void escapeClosesOnlyWhatIsOpenOnTop();
+    void menuSeparatorsCarryNoText_data();
+    void menuSeparatorsCarryNoText();
+    void printingGeneratesAgain_data();
+    void printingGeneratesAgain();
     void bigPageNumberShowsSeparator();
     void secondShowingGeneratesAgain();
     void badPageValueReportsConversionError_data();
@@ -323,7 +331,7 @@ void TestPreview7::shortcuts()
     QCOMPARE(m_printDialogs, 0);
     key(Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(m_printDialogs, 1);
-    // The print button does the same; printing does not generate again.
+    // The print button does the same; a cancelled print generates nothing.
     QTest::mouseClick(m_win->B_Imprime, Qt::LeftButton);
     QCOMPARE(m_printDialogs, 2);
     QCOMPARE(m_generations, 1);
@@ -336,6 +344,97 @@ void TestPreview7::escapeCloses()
     openWindow();
     key(Qt::Key_Escape);
     QTRY_VERIFY(!m_win->isVisible());
+}
+
+void TestPreview7::escapeClosesOnlyWhatIsOpenOnTop_data()
+{
+    QTest::addColumn<bool>("zoomList");
+    QTest::newRow("zoom list dropped down") << true;
+    QTest::newRow("pop-up menu") << false;
+}
+
+// Esc first closes the drop-down list or menu that is open; the next Esc closes the window.
+void TestPreview7::escapeClosesOnlyWhatIsOpenOnTop()
+{
+    QFETCH(bool, zoomList);
+    openWindow();
+    QWidget *popup = nullptr;
+    if (zoomList) {
+        m_win->AdrockComboBox1->setFocus(Qt::OtherFocusReason);
+        m_win->AdrockComboBox1->showPopup();
+        popup = m_win->AdrockComboBox1->view();
+    } else {
+        m_win->PopupMenu1->popup(m_win->mapToGlobal(QPoint(300, 300)));
+        popup = m_win->PopupMenu1;
+    }
+    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!popup->isVisible());
+    QTest::qWait(50);
+    QVERIFY(m_win->isVisible());
+    QCOMPARE(m_win->AdrockComboBox1->currentIndex(), 0);
+    // The window is active again once the popup has gone (the offscreen platform leaves
+    // that to the program).
+    m_win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_win.get()));
+    QTest::keyClick(m_win.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_win->isVisible());
+}
+
+void TestPreview7::menuSeparatorsCarryNoText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("N1") << "N1";
+    QTest::newRow("N3") << "N3";
+}
+
+// A separator's text would show as a caption inside the separator line.
+void TestPreview7::menuSeparatorsCarryNoText()
+{
+    QFETCH(QString, name);
+    const auto *separator = m_win->PopupMenu1->findChild<QAction *>(name);
+    QVERIFY(separator);
+    QVERIFY(separator->isSeparator());
+    QVERIFY(separator->text().isEmpty());
+    QCOMPARE(m_win->PopupMenu1->actions().size(), 6);
+}
+
+void TestPreview7::printingGeneratesAgain_data()
+{
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("printed") << false;
+    QTest::newRow("data error while printing") << true;
+}
+
+// Printing from the preview generates the report again for the printer (events, data and
+// print time of the print); an error there reaches the user's error box. The pages on show
+// stay either way.
+void TestPreview7::printingGeneratesAgain()
+{
+    QFETCH(bool, failing);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    m_report->report.setPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    m_report->report.BeforePrint = [&] {
+        if (++m_generations > 1 && failing)
+            throw std::runtime_error("ORA-00942: table or view does not exist");
+    };
+    openWindow();
+    QCOMPARE(m_generations, 1);
+    m_win->ppViewer1->GotoPage(3);
+    QTest::mouseClick(m_win->B_Imprime, Qt::LeftButton);
+    QCOMPARE(m_generations, 2);
+    QCOMPARE(m_messages.isEmpty(), !failing);
+    if (!failing)
+        QVERIFY(QFileInfo(file).size() > 0);
+    QCOMPARE(m_win->ppViewer1->PageCount(), kPages);
+    QCOMPARE(m_win->ppViewer1->AbsolutePageNo(), 3);
+    QVERIFY(m_win->isVisible());
 }
 
 void TestPreview7::bigPageNumberShowsSeparator()

@@ -3,10 +3,15 @@
 #include "platform/report/fonts.h"
 #include "platform/report/page.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
-
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QtTest>
+
+#include <algorithm>
+#include <utility>
 
 #include <stdexcept>
 
@@ -66,6 +71,12 @@ private slots:
     void autoSizeAnchors();
     void fixedWidthTextIsCutAtItsEdges_data();
     void fixedWidthTextIsCutAtItsEdges();
+    void textIsCutOnlyWhenWider_data();
+    void textIsCutOnlyWhenWider();
+    void neighbouringFramesShareTheirEdges_data();
+    void neighbouringFramesShareTheirEdges();
+    void gridPrintsOneRulePerBoundary_data();
+    void gridPrintsOneRulePerBoundary();
     void pageOfPages();
     void printDateTimeAndDates();
     void imageFitsKeepingAspect();
@@ -74,6 +85,7 @@ private slots:
     void bandGrowsWithSubReport_data();
     void bandGrowsWithSubReport();
     void printerUsesDialogHook();
+    void printDialogOffersReportPdfInDocuments();
     void findElementSearchesChildReports();
 };
 
@@ -381,6 +393,157 @@ void TestReportEngine::fixedWidthTextIsCutAtItsEdges()
     QCOMPARE(inkBetween(labelLeft - 10, labelLeft - 1), autoSize);
 }
 
+void TestReportEngine::textIsCutOnlyWhenWider_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("width");   // mm
+    QTest::addColumn<bool>("autoSize");
+    QTest::addColumn<bool>("pageOfPages");
+    QTest::addColumn<bool>("cut");
+
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    QTest::newRow("fits") << QStringLiteral("Recebidos") << 20.0 << false << false << false;
+    QTest::newRow("wider than its element") << wide << 10.0 << false << false << true;
+    QTest::newRow("auto-size") << wide << 10.0 << true << false << false;
+    QTest::newRow("empty") << QString() << 1.0 << false << false << false;
+    // Filled once the page count is known: decided on the final text.
+    QTest::newRow("page of pages fits") << QString() << 40.0 << false << true << false;
+    QTest::newRow("page of pages wider") << QString() << 5.0 << false << true << true;
+}
+
+// Only a text that does not fit its fixed-width element is drawn through a clip.
+void TestReportEngine::textIsCutOnlyWhenWider()
+{
+    QFETCH(QString, text);
+    QFETCH(double, width);
+    QFETCH(bool, autoSize);
+    QFETCH(bool, pageOfPages);
+    QFETCH(bool, cut);
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(1));
+    SimpleReport r(ds.get());
+    Band *header = r.report.headerBand();
+    TextElement *e = nullptr;
+    if (pageOfPages)
+        e = header->addSystemVariable(QStringLiteral("probe"), SystemVarType::PageNoDesc, 100, 12, width, 4);
+    else
+        e = header->addLabel(QStringLiteral("probe"), text, 100, 12, width, 4);
+    e->setAutoSize(autoSize);
+    const RecordingDevice rec = r.generate();
+    const auto *item = rec.find(QStringLiteral("probe"));
+    QVERIFY(item);
+    if (pageOfPages)
+        QCOMPARE(item->text, QStringLiteral("Página 1 de 1"));
+    QCOMPARE(item->clip, cut);
+}
+
+void TestReportEngine::neighbouringFramesShareTheirEdges_data()
+{
+    QTest::addColumn<QRectF>("a");         // band millimetres
+    QTest::addColumn<QRectF>("b");
+    QTest::addColumn<bool>("bOutlined");
+    QTest::addColumn<QRectF>("frameA");    // band millimetres
+    QTest::addColumn<QRectF>("frameB");
+
+    const double h = 4.763;
+    const QRectF a(0, 0, 11.377, h);
+    QTest::newRow("columns overlapping by 0.267 mm")
+        << a << QRectF(11.11, 0, 11.377, h) << true
+        << QRectF(0, 0, 11.2435, h) << QRectF(11.2435, 0, 11.2435, h);
+    QTest::newRow("rows that meet") << a << QRectF(0, h, 11.377, h) << true << a
+                                    << QRectF(0, h, 11.377, h);
+    QTest::newRow("rows overlapping by 0.265 mm")
+        << a << QRectF(0, h - 0.265, 11.377, h) << true << QRectF(0, 0, 11.377, h - 0.1325)
+        << QRectF(0, h - 0.1325, 11.377, h + 0.1325 - 0.265);
+    // A divider drawn as a box 0.265 mm wide is one rule, shared with its neighbour's edge.
+    QTest::newRow("divider box") << QRectF(10, 0, 0.265, h) << QRectF(10.265, 0, 20, h) << true
+                                 << QRectF(10.1325, 0, 0, h) << QRectF(10.1325, 0, 20.1325, h);
+    QTest::newRow("boxes 1 mm apart") << a << QRectF(12.377, 0, 10, h) << true << a
+                                      << QRectF(12.377, 0, 10, h);
+    QTest::newRow("neighbour without outline") << a << QRectF(11.11, 0, 11.377, h) << false << a
+                                               << QRectF(11.11, 0, 11.377, h);
+}
+
+// The frames of boxes whose edges (nearly) coincide are stroked along one shared line; the
+// boxes keep the positions and sizes the layout gives them.
+void TestReportEngine::neighbouringFramesShareTheirEdges()
+{
+    QFETCH(QRectF, a);
+    QFETCH(QRectF, b);
+    QFETCH(bool, bOutlined);
+    QFETCH(QRectF, frameA);
+    QFETCH(QRectF, frameB);
+    Report rep;
+    Band *band = rep.addBand(BandType::Header, QStringLiteral("hdr"), 30);
+    band->addShape(QStringLiteral("a"), a.left(), a.top(), a.width(), a.height());
+    band->addShape(QStringLiteral("b"), b.left(), b.top(), b.width(), b.height())
+        ->setOutline(bOutlined);
+    RecordingDevice rec;
+    rep.generateTo(rec);
+    const QPointF origin(6.35, 6.35);
+    checkRect(rec.find(QStringLiteral("a")), a.translated(origin));
+    checkRect(rec.find(QStringLiteral("b")), b.translated(origin));
+    auto checkFrame = [&](const QString &name, const QRectF &expected) {
+        RecordingDevice::Item item = *rec.find(name);
+        item.rect = item.frame;
+        checkRect(&item, expected.translated(origin));
+    };
+    checkFrame(QStringLiteral("a"), frameA);
+    checkFrame(QStringLiteral("b"), frameB);
+}
+
+void TestReportEngine::gridPrintsOneRulePerBoundary_data()
+{
+    QTest::addColumn<double>("dpi");     // of the painter's coordinates
+    QTest::addColumn<double>("ratio");   // device pixels per coordinate unit
+    QTest::newRow("printer, 600 dpi") << 600.0 << 1.0;
+    QTest::newRow("printer, 300 dpi") << 300.0 << 1.0;
+    QTest::newRow("screen, 150%") << 144.0 << 1.0;
+    QTest::newRow("screen, 100%") << 96.0 << 1.0;
+    QTest::newRow("screen, 75%") << 72.0 << 1.0;
+    QTest::newRow("screen, 50%") << 48.0 << 1.0;
+    QTest::newRow("high-density screen, 100%") << 96.0 << 2.0;
+    QTest::newRow("high-density screen, 75%") << 72.0 << 1.5;
+}
+
+// Across the grid and down a column, every boundary between boxes is one run of dark
+// pixels, and all the runs are equally wide.
+void TestReportEngine::gridPrintsOneRulePerBoundary()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, ratio);
+    GridReport grid;
+    RecordingDevice rec;
+    grid.report.generateTo(rec);
+    const Page &page = grid.report.pages().first();
+
+    // The grid and 2 mm around it, painted as on a page at that resolution.
+    const double ppm = dpi / 25.4;
+    const QRectF area(grid.gridLeftMm() - 2, grid.gridTopMm() - 2, grid.gridWidthMm() + 4,
+                      grid.gridHeightMm() + 4);
+    QImage image(qCeil(area.width() * ppm * ratio), qCeil(area.height() * ppm * ratio),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintPage(page, painter,
+                  QRectF(-area.left() * ppm, -area.top() * ppm, page.sizeMm.width() * ppm,
+                         page.sizeMm.height() * ppm));
+    }
+    const auto [across, down] = gridRuns(image, area.topLeft(), ppm * ratio);
+    for (const auto &[runs, expected] : {std::pair{across, grid.verticalRules()},
+                                         std::pair{down, grid.horizontalRules()}}) {
+        QStringList lengths;
+        for (int length : runs)
+            lengths << QString::number(length);
+        const QString seen = QStringLiteral("runs %1").arg(lengths.join(u' '));
+        QVERIFY2(runs.size() == expected, qPrintable(seen));
+        QVERIFY2(*std::min_element(runs.begin(), runs.end())
+                     == *std::max_element(runs.begin(), runs.end()),
+                 qPrintable(seen));
+    }
+}
+
 void TestReportEngine::pageOfPages()
 {
     auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(60));
@@ -558,11 +721,35 @@ void TestReportEngine::printerUsesDialogHook()
     QVERIFY(r.report.Print());
     QCOMPARE(runs, 1);
     QVERIFY(QFileInfo(file).size() > 0);
-    // The viewer's print sends the cached pages.
+    // Printing again (the viewer's print) generates again: the events run for the print.
     QFile::remove(file);
-    QVERIFY(r.report.printCachedPages());
-    QCOMPARE(runs, 1);
+    QVERIFY(r.report.PrintToPrinter());
+    QCOMPARE(runs, 2);
     QVERIFY(QFileInfo(file).size() > 0);
+}
+
+// The print dialog's print-to-file choice starts as "Report.pdf" in the user's documents.
+void TestReportEngine::printDialogOffersReportPdfInDocuments()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(1));
+    SimpleReport r(ds.get());
+    QString offered;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        const auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        offered = field ? field->text() : QStringLiteral("(no file field)");
+        dialog->reject();
+    });
+    poll.start(10);
+    QVERIFY(!r.report.PrintToPrinter());
+    QCOMPARE(offered,
+             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                 .filePath(QStringLiteral("Report.pdf")));
 }
 
 void TestReportEngine::findElementSearchesChildReports()

@@ -1,5 +1,6 @@
 #include "reportfixture.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -28,6 +29,9 @@ private slots:
     void initTestCase();
     void landscapeReportToPdf();
     void unwritableFileReportsFailure();
+    void titleAndCreator_data();
+    void titleAndCreator();
+    void gridPrintsOneRulePerBoundaryAt600Dpi();
 
 private:
     QTemporaryDir m_dir;
@@ -105,6 +109,75 @@ void TestReportPdf::unwritableFileReportsFailure()
     r.report.setPdfFileName(m_dir.filePath(QStringLiteral("missing/dir/report.pdf")));
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY(!r.report.Print());
+}
+
+void TestReportPdf::titleAndCreator_data()
+{
+    QTest::addColumn<bool>("throughPrinter");
+    QTest::newRow("PDF device") << false;
+    QTest::newRow("print dialog, print to file") << true;
+}
+
+// Every way to a PDF file names the report and the program in the document information.
+void TestReportPdf::titleAndCreator()
+{
+    QFETCH(bool, throughPrinter);
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(3));
+    SimpleReport r(ds.get());
+    r.report.printerSetup().title = QStringLiteral("R101 - Resumo Desclassificações Rastreabilidade");
+    const QString file = m_dir.filePath(QStringLiteral("titled.pdf"));
+    QFile::remove(file);
+    if (throughPrinter) {
+        r.report.setDeviceType(dtPrinter);
+        r.report.setPrintDialogHook([&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+    } else {
+        r.report.setDeviceType(dtPDF);
+        r.report.setPdfFileName(file);
+    }
+    QVERIFY(r.report.Print());
+    const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+    QVERIFY2(info.contains(QRegularExpression(
+                 QStringLiteral("Title:\\s+R101 - Resumo Desclassificações Rastreabilidade\n"))),
+             qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+R101\n"))), qPrintable(info));
+}
+
+// The PDF rendered at 600 dpi: across the grid and down a column, one run of dark pixels per
+// boundary between boxes.
+void TestReportPdf::gridPrintsOneRulePerBoundaryAt600Dpi()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    GridReport grid;
+    const QString file = m_dir.filePath(QStringLiteral("grid.pdf"));
+    grid.report.setDeviceType(dtPDF);
+    grid.report.setPdfFileName(file);
+    QVERIFY(grid.report.Print());
+
+    // The grid and 2 mm around it, as a grey map.
+    const double ppm = 600 / 25.4;
+    const QRect area(int((grid.gridLeftMm() - 2) * ppm), int((grid.gridTopMm() - 2) * ppm),
+                     int((grid.gridWidthMm() + 4) * ppm), int((grid.gridHeightMm() + 4) * ppm));
+    const QString prefix = m_dir.filePath(QStringLiteral("grid"));
+    QProcess tool;
+    tool.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+               {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"),
+                QStringLiteral("-singlefile"), QStringLiteral("-x"), QString::number(area.x()),
+                QStringLiteral("-y"), QString::number(area.y()), QStringLiteral("-W"),
+                QString::number(area.width()), QStringLiteral("-H"), QString::number(area.height()),
+                file, prefix});
+    QVERIFY(tool.waitForFinished(60000));
+    QImage image(prefix + QStringLiteral(".pgm"));
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), area.size());
+
+    const auto [across, down] = gridRuns(image, QPointF(area.x(), area.y()) / ppm, ppm);
+    QCOMPARE(across.size(), grid.verticalRules());
+    QCOMPARE(down.size(), grid.horizontalRules());
 }
 
 QTEST_MAIN(TestReportPdf)

@@ -97,8 +97,8 @@ void PdfDevice::startJob(const PrinterSetup &setup)
     m_writer = std::make_unique<QPdfWriter>(m_fileName);
     m_writer->setResolution(1200);
     m_writer->setPageLayout(setup.pageLayout());
-    m_writer->setTitle(setup.documentName);
-    m_writer->setCreator(QStringLiteral("R101"));
+    m_writer->setTitle(setup.pdfTitle());
+    m_writer->setCreator(setup.creator);
     m_painter = std::make_unique<QPainter>();
     m_ok = m_painter->begin(m_writer.get());
     m_first = true;
@@ -139,7 +139,9 @@ void RecordingDevice::receivePage(const Page &page)
         item.name = op.name;
         item.kind = op.kind;
         item.rect = op.rect;
+        item.frame = op.frame;
         item.text = op.text;
+        item.clip = op.clip;
         item.font = op.font;
         item.alignment = op.alignment;
         item.fillColor = op.fillColor;

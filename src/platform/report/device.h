@@ -93,7 +93,9 @@ public:
         QString name;
         DrawOp::Kind kind = DrawOp::Rect;
         QRectF rect;            // millimetres
+        QRectF frame;           // Rect: where its outline is stroked, millimetres
         QString text;
+        bool clip = false;      // Text: cut at the element's edges
         FontSpec font;
         int alignment = 0;
         QColor fillColor;

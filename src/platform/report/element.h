@@ -88,7 +88,8 @@ private:
 };
 
 // Common part of the elements that print one line of text. Text is drawn from the top of
-// the element, horizontally aligned inside its width, not clipped.
+// the element, horizontally aligned inside its width; a text wider than a fixed-width
+// element is cut at the element's left and right edges.
 class TextElement : public Element {
 public:
     const FontSpec &font() const { return m_font; }

@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -66,14 +68,33 @@ QFont deviceFont(const FontSpec &spec, double pixelsPerMm, int deviceDpiY)
 
 double textWidthMm(const QString &text, const FontSpec &spec)
 {
-    QFontMetricsF fm(measureFont(spec), &measureDevice());
-    return fm.horizontalAdvance(text) * 25.4 / kMeasureDpi;
+    return TextMeasure().widthMm(text, spec);
 }
 
 double lineHeightMm(const FontSpec &spec)
 {
     QFontMetricsF fm(measureFont(spec), &measureDevice());
     return fm.height() * 25.4 / kMeasureDpi;
+}
+
+const QFontMetricsF &TextMeasure::metrics(const FontSpec &spec)
+{
+    // The colour does not change a text's size.
+    const auto sameSize = [&](const std::pair<FontSpec, QFontMetricsF> &entry) {
+        const FontSpec &f = entry.first;
+        return f.family == spec.family && f.pointSize == spec.pointSize && f.bold == spec.bold
+            && f.italic == spec.italic;
+    };
+    auto it = std::find_if(m_metrics.begin(), m_metrics.end(), sameSize);
+    if (it == m_metrics.end())
+        it = m_metrics.insert(m_metrics.end(),
+                              {spec, QFontMetricsF(measureFont(spec), &measureDevice())});
+    return it->second;
+}
+
+double TextMeasure::widthMm(const QString &text, const FontSpec &spec)
+{
+    return metrics(spec).horizontalAdvance(text) * 25.4 / kMeasureDpi;
 }
 
 } // namespace report

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 class QFont;
 
@@ -30,5 +34,16 @@ QFont deviceFont(const FontSpec &spec, double pixelsPerMm, int deviceDpiY);
 // do not depend on the screen.
 double textWidthMm(const QString &text, const FontSpec &spec);
 double lineHeightMm(const FontSpec &spec);
+
+// Measures texts as textWidthMm does, keeping the metrics of every font it has met: a
+// generation measures many texts in few fonts.
+class TextMeasure {
+public:
+    double widthMm(const QString &text, const FontSpec &spec);
+
+private:
+    const QFontMetricsF &metrics(const FontSpec &spec);
+    std::vector<std::pair<FontSpec, QFontMetricsF>> m_metrics;
+};
 
 } // namespace report

@@ -31,12 +31,20 @@ DBPipeline *pipelineOf(const DataTextElement &e)
     return e.dataPipeline() ? e.dataPipeline() : e.band()->report()->dataPipeline();
 }
 
-// Moves and sizes an auto-sized text to its text's width, anchored as its alignment says.
-void fitAutoSize(DrawOp &op, const TextElement &e)
+// Box edges closer than this print as one rule. The layouts overlap neighbouring boxes by
+// 0.01 in (0.265 mm) so that their borders coincide; measured sizes stray by a few microns.
+constexpr double kJoinEdgesMm = 0.3;
+
+// Fits a text to its element: an auto-sized element takes its text's width, anchored as its
+// alignment says; a fixed-width one is cut at its edges only when its text is wider.
+void fitText(DrawOp &op, const TextElement &e, TextMeasure &measure)
 {
-    if (!e.autoSize())
+    const double w = measure.widthMm(op.text, e.font());
+    if (!e.autoSize()) {
+        op.clip = w > op.rect.width();
         return;
-    const double w = textWidthMm(op.text, e.font());
+    }
+    op.clip = false;
     const Qt::Alignment h = e.alignment() & Qt::AlignHorizontal_Mask;
     if (h & Qt::AlignRight)
         op.rect.setLeft(op.rect.right() - w);
@@ -195,6 +203,7 @@ void Generator::finishPage()
         const double top = setup.paperSizeMm().height() - setup.margins.bottom() - footer->height();
         placeBlock(layoutStatic(footer, setup.margins.left()), top);
     }
+    joinFrames(m_page, kJoinEdgesMm);
     m_pages << m_page;
 }
 
@@ -373,8 +382,7 @@ void Generator::appendElement(QVector<DrawOp> &ops, const Element &e, double ori
         op.font = t.font();
         op.alignment = int(t.alignment());
         op.fillColor = t.background();
-        op.clip = !t.autoSize();
-        fitAutoSize(op, t);
+        fitText(op, t, m_measure);
         break;
     }
     case ElementKind::Image: {
@@ -407,7 +415,7 @@ void Generator::fixDeferred(int pageCount)
         op.text = v.varType() == SystemVarType::PageNoDesc
             ? QStringLiteral("Página %1 de %2").arg(d.page).arg(pageCount)
             : QStringLiteral("%1 de %2").arg(d.page).arg(pageCount);
-        fitAutoSize(op, *d.element);
+        fitText(op, *d.element, m_measure);
     }
 }
 

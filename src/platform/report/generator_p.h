@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fonts.h"
 #include "page.h"
 
 #include <QDateTime>
@@ -66,6 +67,7 @@ private:
     double m_y = 0.0;          // next free position on the page
     double m_bodyTop = 0.0;    // first position below the header on the current page
     QVector<Deferred> m_deferred;
+    TextMeasure m_measure;
 };
 
 } // namespace report

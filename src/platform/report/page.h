@@ -20,6 +20,10 @@ struct DrawOp {
     Kind kind = Rect;
     QString name;            // name of the element that produced it
     QRectF rect;             // millimetres
+    // Rect: where the outline is stroked (centred on its edges) and the fill painted. The
+    // element's rectangle, except that box edges lying within a fraction of a millimetre of
+    // each other on the page are joined into one, so neighbouring frames print one rule.
+    QRectF frame;
     // Rect and Line
     QColor penColor = Qt::black;
     double penWidthPt = 0.0; // 0: no outline (Rect); hairline when positive and tiny
@@ -28,7 +32,7 @@ struct DrawOp {
     QString text;
     FontSpec font;
     int alignment = 0;       // Qt::Alignment flags (horizontal part used)
-    bool clip = false;       // text of a fixed-width element is cut at its left and right edges
+    bool clip = false;       // the text is wider than its fixed-width element: cut at its edges
     // Image (already fitted: rect is where it lands)
     QImage image;
 };
@@ -42,6 +46,12 @@ struct Page {
 
 // Paints a page onto any painter; target is the paper's rectangle in the painter's
 // device coordinates. Fonts are sized for the painter's device, so text stays vector text.
+// Rules and frames are laid on whole device pixels and are at least one pixel wide, so a
+// border is one crisp line at any scale.
 void paintPage(const Page &page, QPainter &painter, const QRectF &target);
+
+// Sets the frame of every outlined rectangle of the page: edges closer than joinMm to
+// another box edge of the same direction are moved onto one line, the middle of their group.
+void joinFrames(Page &page, double joinMm);
 
 } // namespace report

@@ -3,8 +3,10 @@
 #include "device.h"
 #include "generator_p.h"
 
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace report {
 
@@ -63,6 +65,14 @@ QSizeF PrinterSetup::paperSizeMm() const
 QRectF PrinterSetup::printableRectMm() const
 {
     return QRectF(QPointF(0, 0), paperSizeMm()).marginsRemoved(margins);
+}
+
+QString PrinterSetup::resolvedPrintFileName() const
+{
+    QString name = printFileName;
+    name.replace(QStringLiteral("($MyDocuments)"),
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return QDir::cleanPath(name);
 }
 
 QPageLayout PrinterSetup::pageLayout() const
@@ -157,37 +167,37 @@ bool Report::runPrintDialog(QPrinter &printer)
         return m_dialogHook(printer);
     if (defaultDialogHook())
         return defaultDialogHook()(printer);
+    // The dialog's print-to-file field starts from the file name the printer has when the
+    // dialog is made; the printer itself goes back to the default printer.
+    printer.setOutputFileName(m_setup.resolvedPrintFileName());
     QPrintDialog dialog(&printer);
+    printer.setOutputFileName(QString());
     dialog.setMinMax(1, qMax(1, pageCount()));
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool Report::printToPrinter(bool regenerate)
+bool Report::PrintToPrinter()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_setup.documentName);
+    printer.setCreator(m_setup.creator);
     printer.setPageLayout(m_setup.pageLayout());
     printer.setFullPage(true);
     printer.setDuplex(QPrinter::DuplexNone);
     if (!runPrintDialog(printer))
         return false;
+    // Printed to a file, the document name becomes the PDF's title.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setDocName(m_setup.pdfTitle());
     PrinterDevice device(&printer);
-    if (regenerate)
-        generateTo(device);
-    else
-        sendCachedPages(device);
+    generateTo(device);
     return device.ok();
-}
-
-bool Report::printCachedPages()
-{
-    return printToPrinter(false);
 }
 
 bool Report::Print()
 {
     if (m_deviceType == dtPrinter)
-        return printToPrinter(true);
+        return PrintToPrinter();
     if (m_deviceType == dtPDF) {
         PdfDevice device(m_pdfFileName);
         generateTo(device);

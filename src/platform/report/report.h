@@ -72,7 +72,16 @@ struct PrinterSetup {
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};
-    QString documentName = QStringLiteral("Report");
+    QString documentName = QStringLiteral("Report");   // print job name
+    // Title and creator written into PDF files; an empty title falls back to documentName.
+    QString title;
+    QString creator = QStringLiteral("R101");
+    // The print dialog's print-to-file default; "($MyDocuments)" stands for the user's
+    // documents folder.
+    QString printFileName = QStringLiteral("($MyDocuments)/Report.pdf");
+
+    QString pdfTitle() const { return title.isEmpty() ? documentName : title; }
+    QString resolvedPrintFileName() const;
 
     QSizeF paperSizeMm() const;      // oriented
     QRectF printableRectMm() const;  // paper less margins
@@ -84,10 +93,9 @@ inline const QString dtScreen = QStringLiteral("Screen");
 inline const QString dtPrinter = QStringLiteral("Printer");
 inline const QString dtPDF = QStringLiteral("PDF");
 
-// The main report. Generation (PrintToDevices, Print) runs the report's and the bands'
-// events again and lays out pages as lists of drawing operations; the last generation's
-// pages are cached, so a viewer pages through them and can print them without generating
-// again.
+// The main report. Generation (PrintToDevices, Print, PrintToPrinter) runs the report's and
+// the bands' events again and lays out pages as lists of drawing operations; the last
+// generation's pages are cached, so a viewer pages through them.
 class Report : public CustomReport {
 public:
     Report();
@@ -141,14 +149,15 @@ public:
     void clearCache() { m_pages.clear(); }
     // Sends the cached pages to a device (generating first when there are none).
     void sendCachedPages(Device &device);
-    // The print dialog and the printer for the cached pages (the viewer's Print).
-    bool printCachedPages();
+    // The print dialog (unless turned off), then a new generation onto the printer, so the
+    // events run again: data re-read, the print's own date and time. False when the dialog
+    // was cancelled or the printer could not be opened.
+    bool PrintToPrinter();
 
 private:
     bool generate();   // false when a generation is already running
     void deliver(const QVector<Device *> &devices);
     bool runPrintDialog(QPrinter &printer);
-    bool printToPrinter(bool regenerate);
 
     PrinterSetup m_setup;
     QString m_deviceType = dtScreen;

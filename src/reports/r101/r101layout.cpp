@@ -134,6 +134,7 @@ R101Layout::R101Layout()
     setup.orientation = QPageLayout::Landscape;
     setup.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
     setup.documentName = QStringLiteral("Report");
+    setup.title = QStringLiteral("R101 - Resumo Desclassificações Rastreabilidade");
 
     ppRelatorio.setDataPipeline(&ppBDEPipeline1);
     ppHeaderBand1 = ppRelatorio.addBand(report::BandType::Header, QStringLiteral("ppHeaderBand1"), 46.567);
