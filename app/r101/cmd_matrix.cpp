@@ -1,5 +1,6 @@
 // r101 matrix: the lot rows and disqualification matrix of a line and a day as JSON or CSV.
 
+#include "cellsoption.h"
 #include "commands.h"
 
 #include "cli.h"
@@ -21,12 +22,14 @@ int cmdMatrix(const QStringList &args)
                                  QStringLiteral("Prints the matrix of report R101 as JSON or CSV."),
                                  { cli::Common::Db, cli::Common::User, cli::Common::Company, cli::Common::Line,
                                    cli::Common::Date, cli::Common::FailOnEmpty },
-                                 { format, output } };
+                                 { format, output, cellsOption() } };
     return cli::runCommand(spec, args, [&](const QCommandLineParser &p) {
         const QString fmt = p.value(format);
         if (fmt != QLatin1String("json") && fmt != QLatin1String("csv"))
             throw cli::UsageError("--format is json or csv");
+        const r101::CellMode cells = cellsFromOption(p);
         r101::HeadlessReport report(cli::headlessOptions(spec, p));
+        report.run().cellMode = cells;
         report.compute();
         const QByteArray bytes = fmt == QLatin1String("csv")
             ? r101::matrixCsv(report.run())

@@ -1,6 +1,7 @@
 // r101 pdf: report R101 for a line and a day into a PDF file, the very run and layout the
 // report window prints.
 
+#include "cellsoption.h"
 #include "commands.h"
 
 #include "cli.h"
@@ -22,12 +23,14 @@ int cmdPdf(const QStringList &args)
                                  QStringLiteral("Writes report R101 of a line and a day as PDF."),
                                  { cli::Common::Db, cli::Common::User, cli::Common::Company, cli::Common::Line,
                                    cli::Common::Date, cli::Common::Locale, cli::Common::FailOnEmpty },
-                                 { output } };
+                                 { output, cellsOption() } };
     return cli::runCommand(spec, args, [&](const QCommandLineParser &p) {
         const QString file = p.value(output);
         if (file.isEmpty())
             throw cli::UsageError("-o FILE is required");
+        const r101::CellMode cells = cellsFromOption(p);
         r101::HeadlessReport report(cli::headlessOptions(spec, p));
+        report.run().cellMode = cells;
         cli::writeOutput(file, report.pdf());
         const int lots = report.lotCount();
         std::fprintf(stderr, "r101 pdf: %s, line %s (%s), %s: %d lots, %d pages\n",

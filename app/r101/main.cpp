@@ -25,8 +25,9 @@ const Command kCommands[] = {
      false, cmdDemoDb},
     {"summary", "the figures of an existing database: r101 summary PATH", false, cmdSummary},
     {"lines", "the lines a user may choose: r101 lines --db SERVER [--user U] [--company N]", true, cmdLines},
-    {"pdf", "report R101 as PDF: r101 pdf --db SERVER [--line ID] --date DAY -o FILE [options]", true, cmdPdf},
-    {"matrix", "the R101 matrix: r101 matrix --db SERVER [--line ID] --date DAY [--format json|csv] [-o FILE]",
+    {"pdf", "report R101 as PDF: r101 pdf --db SERVER [--line ID] --date DAY [--cells set|per-cell] -o FILE",
+     true, cmdPdf},
+    {"matrix", "the R101 matrix: r101 matrix --db SERVER [--line ID] --date DAY [--format json|csv] [--cells set|per-cell] [-o FILE]",
      true, cmdMatrix},
 };
 

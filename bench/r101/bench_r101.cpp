@@ -1,8 +1,19 @@
-// Times a report R101 run on the busiest line-day of a large embedded database:
-//   the floor    one statement reading every slaughter record and history row of the day,
-//   data phase   the lot rows, emission flag, header and every matrix cell (what a click
-//                computes before the preview), and
-//   pages        the report generated onto a recording device.
+// Times the data phase of report R101 (what a click computes before the preview) on the
+// heaviest line-day of a large embedded database, chosen by lots x header rows (the cells
+// a run computes), and on a synthetic day four times heavier (that day's lots copied with
+// new ids into a copy of the database). Side by side:
+//   floor      one statement reading every slaughter record and history row of the day,
+//   floor+     the floor and the small lookup rows the cells depend on (habilitations,
+//              typifications, parameters, control points),
+//   per-cell   the run with Q_Totais once per lot and header row,
+//   set        the run with every cell of the day from one statement,
+//   ... cells  the cells alone (PreencheColunas), without the lot rows, header and legend
+//              that every run reads,
+// each with the statements it executes (the legend of the summary band included) and a
+// modelled time on a network link: measured + statements x round trip. The embedded engine
+// has no network and runs in this process, so its work shows as the process's CPU time:
+// that is the measured time (best of the runs after one warm-up run), as the wall time of a
+// shared machine also holds other programs' work; the wall time is shown beside it.
 //
 // usage: bench_r101 [DATABASE] [--runs N]
 //        DATABASE defaults to $R101_BENCH_DB; make one with "r101 demo-db PATH --scale year".
@@ -10,18 +21,20 @@
 #include "embeddedengine.h"
 #include "reports/r101/r101headless.h"
 #include "reports/r101/r101run.h"
-#include "reports/r101/r101statements.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/report/device.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,54 +48,211 @@ const char kFloorSql[] =
     "  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
     "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
     "  LEFT JOIN VORTA_PEC.HISTORICO_ANOMALIA H ON H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE"
-    " WHERE R.DATA_ABATE = :DATA_ABATE AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO";
+    " WHERE L.DATA = :DATA_ABATE AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO";
 
-struct Timing {
-    double best = 1e300;
-    double total = 0;
-    int runs = 0;
-    void add(double ms)
-    {
-        best = std::min(best, ms);
-        total += ms;
-        ++runs;
-    }
+const char *const kLookupSql[] = {
+    "SELECT ID_DESTINO_ABATE, SIGLA, PRIORIDADE FROM VORTA_PEC.DESTINO_ABATE",
+    "SELECT ID_TIPIFICACAO_GADO, GRAXARIA, CONDENACAO, MOTIVO_DESCLASSIFICACAO"
+    "  FROM VORTA_PEC.TIPIFICACAO_GADO",
+    "SELECT CODIGO_EMPRESA FROM VORTA_PEC.PARAMETROS",
+    "SELECT PONTO_CONTROLE, ORDEM FROM VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE",
 };
 
-double timeMs(const std::function<void()> &fn)
+// Lots and header rows of every line-day: the control points other than "PH", the two
+// fixed "DIF" rows, the day's side-A habilitation codes and "TOTAL", at most 22.
+const char kCellsPerDaySql[] =
+    "SELECT LD.ID_LINHA_PRODUCAO, LD.DATA, LD.LOTES,"
+    "       MIN(22, (SELECT COUNT(*) FROM VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE"
+    "                 WHERE PONTO_CONTROLE <> 'PH') + 3 + IFNULL(HD.CODIGOS, 0)) LINHAS"
+    "  FROM (SELECT OC.ID_LINHA_PRODUCAO, L.DATA, COUNT(*) LOTES"
+    "          FROM VORTA_PEC.LOTE_ABATE L"
+    "          JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
+    "         GROUP BY OC.ID_LINHA_PRODUCAO, L.DATA) LD"
+    "  LEFT JOIN (SELECT OC.ID_LINHA_PRODUCAO, R.DATA_ABATE,"
+    "                    COUNT(DISTINCT NVL(D.SIGLA, D2.SIGLA)) CODIGOS"
+    "               FROM VORTA_PEC.REGISTRO_ABATE R"
+    "               JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
+    "               JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
+    "               LEFT JOIN VORTA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA"
+    "               JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE"
+    "              GROUP BY OC.ID_LINHA_PRODUCAO, R.DATA_ABATE) HD"
+    "    ON HD.ID_LINHA_PRODUCAO = LD.ID_LINHA_PRODUCAO AND HD.DATA_ABATE = LD.DATA"
+    " ORDER BY LD.LOTES * LINHAS DESC, LD.ID_LINHA_PRODUCAO, LD.DATA"
+    " LIMIT 1";
+
+constexpr double kRoundTripsMs[] = { 1, 5, 30 };
+
+double cpuMs()
 {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return double(t.nsecsElapsed()) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void print(const char *what, const Timing &t, const char *note = "")
-{
-    std::printf("%-12s best %9.1f ms   mean %9.1f ms   %s\n", what, t.best, t.total / t.runs, note);
-}
+struct Row {
+    const char *name;
+    double wallMs = 1e300;   // best of the runs
+    double cpuMs = 1e300;
+    qint64 statements = 0;   // of one run
+};
 
-// Points options at the line-day with the most animals over every line of the list.
-void heaviestLineDay(r101::HeadlessOptions &options)
+void measure(Row &row, int runs, const std::function<void()> &fn)
 {
-    r101::HeadlessOptions listOnly = options;
-    listOnly.date = QStringLiteral("01/01/2000");   // any day: only the line list is read
-    r101::HeadlessReport probe(listOnly);
-    db::ClientDataSet &lines = probe.run().cds_LinhaProducao;
-    db::Connection &conn = probe.run().Q_Totais.connection();
-    QVector<double> ids;
-    for (lines.first(); !lines.eof(); lines.next())
-        ids << lines.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
-    int most = -1;
-    for (double id : ids) {
-        int animals = 0;
-        const QDate day = r101::busiestDay(conn, id, &animals);
-        if (day.isValid() && animals > most) {
-            most = animals;
-            options.line = id;
-            options.date = day.toString(QStringLiteral("dd/MM/yyyy"));
-        }
+    fn();   // warm-up: pages in the cache, statements prepared
+    for (int i = 0; i < runs; ++i) {
+        const qint64 before = db::Query::executedCount();
+        QElapsedTimer wall;
+        const double cpu = cpuMs();
+        wall.start();
+        fn();
+        row.wallMs = std::min(row.wallMs, double(wall.nsecsElapsed()) / 1e6);
+        row.cpuMs = std::min(row.cpuMs, cpuMs() - cpu);
+        row.statements = db::Query::executedCount() - before;
     }
+}
+
+void readFloor(db::Connection &conn, const r101::RunParameters &p, bool lookups)
+{
+    db::Query q(conn);
+    q.setSql(QString::fromLatin1(kFloorSql));
+    q.bindDate(QStringLiteral("DATA_ABATE"), p.dataAbate);
+    q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), p.idLinhaProducao);
+    q.open();
+    if (!lookups)
+        return;
+    for (const char *sql : kLookupSql) {
+        db::Query small(conn);
+        small.setSql(QString::fromLatin1(sql));
+        small.open();
+    }
+}
+
+// Times one line-day and prints its table.
+void benchDay(const QString &title, const r101::HeadlessOptions &options, int runs)
+{
+    r101::HeadlessReport report(options);
+    r101::R101Run &run = report.run();
+    const r101::RunParameters p = report.parameters();
+    db::Connection &conn = run.Q_Totais.connection();
+
+    Row floor{ "floor" }, floorPlus{ "floor+" }, perCell{ "per-cell data phase" },
+        set{ "set data phase" }, perCellCells{ "per-cell cells" }, setCells{ "set cells" };
+    measure(floor, runs, [&] { readFloor(conn, p, false); });
+    measure(floorPlus, runs, [&] { readFloor(conn, p, true); });
+    const auto dataPhase = [&](r101::CellMode mode) {
+        run.cellMode = mode;
+        run.prepareReport();
+        run.ppSummaryBand1BeforePrint();   // the legend: one statement of every run
+    };
+    measure(perCell, runs, [&] { dataPhase(r101::CellMode::PerCell); });
+    measure(set, runs, [&] { dataPhase(r101::CellMode::Set); });
+    const auto cells = [&](r101::CellMode mode) {
+        run.cellMode = mode;
+        run.PreencheColunas();
+    };
+    measure(perCellCells, runs, [&] { cells(r101::CellMode::PerCell); });
+    measure(setCells, runs, [&] { cells(r101::CellMode::Set); });
+
+    std::printf("\n%s: line %s, %s: %d lots x %d header rows\n", qPrintable(title),
+                qPrintable(QString::number(p.idLinhaProducao)),
+                qPrintable(p.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
+                run.cds_Relatorio.recordCount(), int(run.headerRows().size()));
+    std::printf("%-20s %8s %9s %6s %10s", "", "CPU ms", "(wall ms)", "x floor", "statements");
+    for (double rtt : kRoundTripsMs)
+        std::printf("  %2.0f ms RTT", rtt);
+    std::printf("\n");
+    for (const Row *r : { &floor, &floorPlus, &perCell, &set, &perCellCells, &setCells }) {
+        std::printf("%-20s %8.1f %9.1f %7.2f %10lld", r->name, r->cpuMs, r->wallMs,
+                    r->cpuMs / floor.cpuMs, r->statements);
+        for (double rtt : kRoundTripsMs) {
+            const double modelled = r->cpuMs + double(r->statements) * rtt;
+            if (modelled >= 10000)
+                std::printf("  %7.1f s", modelled / 1000);
+            else
+                std::printf("  %6.0f ms", modelled);
+        }
+        std::printf("\n");
+    }
+}
+
+// Finds the line-day with the most lots x header rows.
+void heaviestLineDay(const QString &path, r101::HeadlessOptions &options)
+{
+    db::Connection c(QStringLiteral("bench_probe"));
+    c.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + path);
+    db::Query q(c);
+    q.setSql(QString::fromLatin1(kCellsPerDaySql));
+    q.open();
+    if (q.isEmpty())
+        throw std::runtime_error("the database has no lots");
+    options.line = q.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+    options.date = q.fieldByName(QStringLiteral("DATA")).asDateTime().date().toString(
+        QStringLiteral("dd/MM/yyyy"));
+}
+
+void exec(db::Connection &c, const QString &sql)
+{
+    db::Query q(c);
+    q.setSql(sql);
+    q.execute();
+}
+
+// A copy of the database in which the line-day's lots appear four times (three copies
+// with new ids for lots, orders, animals, pens and history rows).
+QString fourTimesHeavier(const QString &path, const QTemporaryDir &dir, const r101::HeadlessOptions &o)
+{
+    const QString copy = dir.filePath(QStringLiteral("heavier.db"));
+    if (!QFile::copy(path, copy))
+        throw std::runtime_error("cannot copy the database");
+    db::Connection c(QStringLiteral("bench_writer"));
+    c.setReadOnly(false);
+    c.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + copy);
+    c.open();
+    QDate day;
+    r101::parseDay(o.date, &day);
+    exec(c, QStringLiteral("BEGIN"));
+    exec(c, QStringLiteral("CREATE TEMP TABLE DAY_LOTS AS SELECT L.ID_LOTE_ABATE FROM LOTE_ABATE L"
+                           " JOIN ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
+                           " WHERE L.DATA = '%1' AND OC.ID_LINHA_PRODUCAO = %2")
+                .arg(day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
+                .arg(*o.line));
+    // Offsets above every id in use.
+    const QString offsets = QStringLiteral(
+        "CREATE TEMP TABLE OFFSETS AS SELECT K,"
+        " K * (SELECT MAX(ID_LOTE_ABATE) FROM LOTE_ABATE) LOTE,"
+        " K * (SELECT MAX(ID_ORDEM_COMPRA_GADO) FROM ORDEM_COMPRA_GADO) ORDEM,"
+        " K * (SELECT MAX(ID_REGISTRO_ABATE) FROM REGISTRO_ABATE) REGISTRO,"
+        " K * (SELECT MAX(ID_HISTORICO_ANOMALIA) FROM HISTORICO_ANOMALIA) HISTORICO"
+        " FROM (SELECT 1 K UNION ALL SELECT 2 UNION ALL SELECT 3)");
+    exec(c, offsets);
+    exec(c, QStringLiteral(
+        "INSERT INTO ORDEM_COMPRA_GADO SELECT DISTINCT OC.ID_ORDEM_COMPRA_GADO + O.ORDEM,"
+        " OC.CODIGO_EMPRESA, OC.ID_LINHA_PRODUCAO, OC.DATA_COMPRA, OC.FORNECEDOR,"
+        " OC.MUNICIPIO_ORIGEM, OC.UF_ORIGEM, OC.QUANTIDADE"
+        " FROM ORDEM_COMPRA_GADO OC JOIN LOTE_ABATE L ON L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO"
+        " JOIN DAY_LOTS DL ON DL.ID_LOTE_ABATE = L.ID_LOTE_ABATE, OFFSETS O"));
+    exec(c, QStringLiteral(
+        "INSERT INTO LOTE_ABATE SELECT L.ID_LOTE_ABATE + O.LOTE, L.DATA, L.SEQUENCIA,"
+        " L.ID_DESTINO_ABATE, L.ID_ORDEM_COMPRA_GADO + O.ORDEM, L.SEXO_PREDOMINANTE"
+        " FROM LOTE_ABATE L JOIN DAY_LOTS DL ON DL.ID_LOTE_ABATE = L.ID_LOTE_ABATE, OFFSETS O"));
+    exec(c, QStringLiteral(
+        "INSERT INTO LOTE_ABATE_CURRAL SELECT LC.ID_LOTE_ABATE + O.LOTE, LC.CURRAL, LC.QUANTIDADE"
+        " FROM LOTE_ABATE_CURRAL LC JOIN DAY_LOTS DL ON DL.ID_LOTE_ABATE = LC.ID_LOTE_ABATE, OFFSETS O"));
+    exec(c, QStringLiteral(
+        "INSERT INTO REGISTRO_ABATE SELECT R.ID_REGISTRO_ABATE + O.REGISTRO, R.ID_LOTE_ABATE + O.LOTE,"
+        " R.DATA_ABATE, R.CODIGO_EMPRESA, R.SEQUENCIA, R.SEXO, R.DENTICAO, R.PESO_A, R.PESO_B,"
+        " R.PH_A, R.PH_B, R.ID_TIPIFICACAO, R.PROCEDENCIA_CAMARA, R.ID_TIPIFICACAO_B,"
+        " R.PROCEDENCIA_CAMARA_B"
+        " FROM REGISTRO_ABATE R JOIN DAY_LOTS DL ON DL.ID_LOTE_ABATE = R.ID_LOTE_ABATE, OFFSETS O"));
+    exec(c, QStringLiteral(
+        "INSERT INTO HISTORICO_ANOMALIA SELECT H.ID_HISTORICO_ANOMALIA + O.HISTORICO,"
+        " H.ID_REGISTRO_ABATE + O.REGISTRO, H.PONTO_CONTROLE, H.BANDA, H.ID_HABILITACAO_ANTERIOR,"
+        " H.ID_HABILITACAO_ATUAL, H.MOTIVO_DESCLASSIFICACAO, H.DATA_HORA, H.USUARIO"
+        " FROM HISTORICO_ANOMALIA H JOIN REGISTRO_ABATE R ON R.ID_REGISTRO_ABATE = H.ID_REGISTRO_ABATE"
+        " JOIN DAY_LOTS DL ON DL.ID_LOTE_ABATE = R.ID_LOTE_ABATE, OFFSETS O"));
+    exec(c, QStringLiteral("COMMIT"));
+    c.close();
+    return copy;
 }
 
 } // namespace
@@ -93,7 +263,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int runs = 3;
+    int runs = 5;
     const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
     if (runsAt >= 0 && runsAt + 1 < args.size()) {
         runs = std::max(1, args.at(runsAt + 1).toInt());
@@ -110,45 +280,14 @@ int main(int argc, char **argv)
         r101::HeadlessOptions options;
         options.server = QStringLiteral("sqlite:") + path;
         options.user = QStringLiteral("DEMO");
-        options.date = QStringLiteral("busiest");
-        heaviestLineDay(options);
-        r101::HeadlessReport report(options);
-        r101::R101Run &run = report.run();
-        const r101::RunParameters p = report.parameters();
-        db::Connection &conn = run.Q_Totais.connection();
+        heaviestLineDay(path, options);
+        std::printf("database %s, best of %d runs\n", qPrintable(path), runs);
+        benchDay(QStringLiteral("heaviest line-day by lots x header rows"), options, runs);
 
-        Timing floor, data, pages;
-        qint64 floorRows = 0;
-        qint64 statements = 0;
-        int pageCount = 0;
-        for (int i = 0; i < runs; ++i) {
-            floor.add(timeMs([&] {
-                db::Query q(conn);
-                q.setSql(QString::fromLatin1(kFloorSql));
-                q.bindDate(QStringLiteral("DATA_ABATE"), p.dataAbate);
-                q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), p.idLinhaProducao);
-                q.open();
-                floorRows = q.recordCount();
-            }));
-            const qint64 before = db::Query::executedCount();
-            data.add(timeMs([&] { run.prepareReport(); }));
-            statements = db::Query::executedCount() - before;
-            pages.add(timeMs([&] {
-                report::RecordingDevice rec;
-                run.ppRelatorio().generateTo(rec);
-                pageCount = rec.pageCount();
-            }));
-        }
-
-        std::printf("database     %s\n", qPrintable(path));
-        std::printf("line-day     line %s, %s: %d lots, %d header rows, %lld statements per run\n",
-                    qPrintable(QString::number(p.idLinhaProducao)),
-                    qPrintable(p.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
-                    run.cds_Relatorio.recordCount(), int(run.headerRows().size()),
-                    statements);
-        print("floor", floor, qPrintable(QStringLiteral("(%1 rows)").arg(floorRows)));
-        print("data phase", data, "(statements + matrix)");
-        print("pages", pages, qPrintable(QStringLiteral("(%1 pages, legend included)").arg(pageCount)));
+        QTemporaryDir dir;
+        r101::HeadlessOptions heavier = options;
+        heavier.server = QStringLiteral("sqlite:") + fourTimesHeavier(path, dir, options);
+        benchDay(QStringLiteral("the same day four times heavier"), heavier, runs);
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_r101: %s\n", e.what());

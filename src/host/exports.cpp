@@ -57,25 +57,29 @@ extern "C" {
 
 R101_EXPORT void R101_REGISTER DBSyncXE(int32_t, int32_t, const char *params)
 {
-    module::runExport([params] { module::dbSyncXE(QByteArray(params ? params : "")); });
+    module::runExport("DBSyncXE", [params] { module::dbSyncXE(QByteArray(params ? params : "")); });
 }
 
 R101_EXPORT void R101_REGISTER_CALLEE_POPS SetEmpresa(double codigo_empresa)
 {
-    module::runExport([codigo_empresa] { module::setEmpresa(codigo_empresa); });
+    module::runExport("SetEmpresa", [codigo_empresa] { module::setEmpresa(codigo_empresa); });
 }
 
 R101_EXPORT void R101_REGISTER LibExit(void)
 {
-    module::runExport([] {
+    module::runExport("LibExit", [] {
         module::requireLoaded();
-        // The module's own application object cannot be freed while its event loop runs code
-        // of a report window: the host gets the error and calls LibExit again once that
-        // window is closed. A host's application object outlives the call, so it can go on.
-        if (module::ownsApplication() && module::reportCodeRunning()) {
+        // Nothing that code on the stack still uses may be freed: a command of a report
+        // window (data reading, preview, print dialog) and the module's own message boxes and
+        // dialogs hold the main connection or live under the application window. The host gets
+        // the error and calls LibExit again once that is over. A report window idle in its
+        // modal loop is ended instead, unless the module's own application object runs that
+        // loop: it cannot be freed under it.
+        if (module::moduleCodeBusy() || (module::ownsApplication() && module::reportCodeRunning())) {
             throw module::ModuleUnavailable(
-                "LibExit called while a report window is being opened, is open modally or runs "
-                "its preview or print: close that window, then call LibExit again");
+                "LibExit called while code of the module runs (a report window being opened or "
+                "open modally, reading data, previewing or printing, or a message of the module "
+                "on screen): close that window, then call LibExit again");
         }
         module::releaseReportWindows();
         module::libExit();

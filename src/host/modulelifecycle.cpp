@@ -1,6 +1,7 @@
 #include "modulelifecycle.h"
 
 #include "connectiontext.h"
+#include "exportboundary.h"
 #include "moduleapplication.h"
 #include "moduledialogs.h"
 #include "uipack.h"
@@ -68,6 +69,7 @@ ModuleState state()
 void load()
 {
     loadFailure().clear();
+    recordModuleThread();
     integration::buildFieldMaps();
     embedded::install();
     uiPackInitialize();

@@ -14,19 +14,28 @@
  *    Checked with gcc -m32: DBSyncXE reads the text from ECX, the report export its flag
  *    from DL, and SetEmpresa returns with "ret 8"; a caller through R101_SetEmpresa_Fn pushes
  *    the 8 bytes and leaves their removal to the export.
+ *    The convention promises the callee only 4-byte stack alignment, while this module and
+ *    the Qt it calls are compiled for the System V i386 ABI's 16 bytes (SSE spills with
+ *    movaps): every export realigns the stack on entry (force_align_arg_pointer).
+ *    scripts/check-i686.sh calls each export at ESP % 16 = 0, 4, 8 and 12.
  *  - 64-bit targets have a single calling convention; the macros expand to nothing.
  *
  * Errors: no C++ exception leaves an export. A failure is kept as text (UTF-8) for
  * R101_LastError, which returns "" when the last export call succeeded; on Windows the
  * failure is also raised as a structured exception with the code R101_EXCEPTION_CODE and the
  * text's address as its single argument.
+ *
+ * Threads: every export but R101_LastError must be called on the thread that loaded the
+ * module (the thread of the application object); called from another thread it fails with
+ * "<export> must be called from the thread that loaded the module" and touches nothing. The
+ * last error is kept per thread, so R101_LastError tells each thread its own outcome.
  */
 
 #include <stdint.h>
 
 #if defined(__i386__) && (defined(__GNUC__) || defined(__clang__))
-#  define R101_REGISTER __attribute__((regparm(3)))
-#  define R101_REGISTER_CALLEE_POPS __attribute__((regparm(3), stdcall))
+#  define R101_REGISTER __attribute__((regparm(3), force_align_arg_pointer))
+#  define R101_REGISTER_CALLEE_POPS __attribute__((regparm(3), stdcall, force_align_arg_pointer))
 #else
 #  define R101_REGISTER
 #  define R101_REGISTER_CALLEE_POPS
@@ -62,8 +71,8 @@ R101_EXPORT void R101_REGISTER Ex_F_RResumoDesclassificacoesRastreabilidade(int3
 /* Releases everything the module created; only unloading may follow. */
 R101_EXPORT void R101_REGISTER LibExit(void);
 
-/* Text of the last export's failure (UTF-8), "" after a call that succeeded. Valid until the
-   next export call. */
+/* Text of the last export's failure on the calling thread (UTF-8), "" after a call that
+   succeeded. Valid until that thread's next export call. */
 R101_EXPORT const char *R101_REGISTER R101_LastError(void);
 
 /* Pointer types a host uses after resolving the exports by name. */

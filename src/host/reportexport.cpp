@@ -12,6 +12,7 @@
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 #include "session/serverhelpers.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -83,6 +84,27 @@ void releaseWindow(ReportWindow *w)
     w->deleteLater();
 }
 
+// A window of the module: the hidden application window or one it (indirectly) owns. Dialogs
+// and message boxes are windows of their own, so the walk crosses window boundaries.
+bool ownedByModule(const QWidget *w)
+{
+    const QWidget *root = applicationWindow();
+    for (; w; w = w->parentWidget()) {
+        if (w == root)
+            return true;
+    }
+    return false;
+}
+
+// A preview or print command of some report window is running.
+bool anyCommandRunning()
+{
+    forgetDeadWindows();
+    const auto &list = windows();
+    return std::any_of(list.begin(), list.end(),
+                       [](const QPointer<ReportWindow> &w) { return w && w->commandRunning(); });
+}
+
 // Keeps a window on the list of windows in their export for the length of the export.
 class ExportScope {
 public:
@@ -121,10 +143,19 @@ bool reportCodeRunning()
 {
     if (!exportingWindows().empty())
         return true;
-    forgetDeadWindows();
-    const auto &list = windows();
-    return std::any_of(list.begin(), list.end(),
-                       [](const QPointer<ReportWindow> &w) { return w && w->commandRunning(); });
+    return anyCommandRunning();
+}
+
+bool moduleCodeBusy()
+{
+    if (anyCommandRunning())
+        return true;
+    if (!applicationWindow())
+        return false;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [](const QWidget *w) {
+        return w->isVisible() && w->isModal() && !qobject_cast<const ReportWindow *>(w) && ownedByModule(w);
+    });
 }
 
 void releaseReportWindows()
@@ -177,5 +208,5 @@ void openReportWindow(bool modal)
 extern "C" R101_EXPORT void R101_REGISTER Ex_F_RResumoDesclassificacoesRastreabilidade(int32_t, int32_t modal)
 {
     const bool modalShow = (modal & 0xFF) != 0;   // a Boolean in the low byte
-    module::runExport([modalShow] { module::openReportWindow(modalShow); });
+    module::runExport("Ex_F_RResumoDesclassificacoesRastreabilidade", [modalShow] { module::openReportWindow(modalShow); });
 }

@@ -17,6 +17,12 @@ void releaseReportWindows();
 // in the host's).
 bool reportCodeRunning();
 
+// True while LibExit, from any host, would free what code on the stack still uses: a command
+// of a report window runs (reading data, its preview, its print dialog), or a modal dialog or
+// message of the module is open (the clock warning, an error box over a window), other than
+// a report window's own modal loop, which LibExit ends cleanly.
+bool moduleCodeBusy();
+
 // The body of Ex_F_RResumoDesclassificacoesRastreabilidade: a new report window, the
 // server's clock, then a modal show after the clock check or a non-modal show without it.
 void openReportWindow(bool modal);

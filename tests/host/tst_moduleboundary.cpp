@@ -9,6 +9,8 @@
 
 #include <dlfcn.h>
 
+#include <thread>
+
 // The module loaded with dlopen by a host that has no application object of its own, driven
 // only through its exports. One load per process: the module's application object can be
 // created once.
@@ -22,6 +24,8 @@ private slots:
     void dbSync_data();
     void dbSync();
     void setEmpresa();
+    void exportFromAnotherThreadFails_data();
+    void exportFromAnotherThreadFails();
     void wrongRolePasswordIsReportedWithoutThePassword();
     void libExitInsideAModalWindowIsRefused();
     void exportsAfterLibExitReportErrors();
@@ -115,6 +119,42 @@ void TestModuleBoundary::setEmpresa()
     m_setEmpresa(2);
     QCOMPARE(lastError(), QString());
     m_setEmpresa(123456.0);
+    QCOMPARE(lastError(), QString());
+}
+
+void TestModuleBoundary::exportFromAnotherThreadFails_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"DBSyncXE", "SetEmpresa", "Ex_F_RResumoDesclassificacoesRastreabilidade", "LibExit"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestModuleBoundary::exportFromAnotherThreadFails()
+{
+    QFETCH(QString, name);
+    connectDemo("1");
+    QCOMPARE(lastError(), QString());
+    const int windows = QApplication::topLevelWidgets().size();
+    // A new company value would reconnect; a non-modal open would create a window.
+    const QByteArray text = "SERVER NAME=sqlite:" + m_db.toLocal8Bit() + "\r\nDEFAULT COMPANY=2";
+    QString threadError;
+    std::thread other([&] {
+        if (name == QLatin1String("DBSyncXE"))
+            m_dbSync(0, 0, text.constData());
+        else if (name == QLatin1String("SetEmpresa"))
+            m_setEmpresa(2);
+        else if (name == QLatin1String("LibExit"))
+            m_libExit();
+        else
+            m_report(0, 0);
+        threadError = QString::fromUtf8(m_lastError());
+    });
+    other.join();
+    QCOMPARE(threadError, name + QLatin1String(" must be called from the thread that loaded the module"));
+    // The loading thread's own outcome is untouched, and the module still serves it.
+    QCOMPARE(lastError(), QString());
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    m_setEmpresa(3);
     QCOMPARE(lastError(), QString());
 }
 

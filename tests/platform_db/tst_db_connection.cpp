@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using db::Connection;
@@ -35,7 +38,27 @@ QString openError(Connection &c)
     return {};
 }
 
+// True outside a transaction (SQLite's autocommit mode).
+bool autocommit(Connection &c)
+{
+    const QVariant h = c.database().driver()->handle();
+    return sqlite3_get_autocommit(*static_cast<sqlite3 *const *>(h.constData())) != 0;
+}
+
+qint64 rowsOf(Connection &c)
+{
+    db::Query q(c);
+    q.setSql(QStringLiteral("SELECT count(*) AS N FROM t"));
+    q.open();
+    return q.fieldByName(QStringLiteral("N")).asInteger();
+}
+
+// How a read transaction's guard comes to its end.
+enum class GuardEnd { Scope, Exception, Close, Reopen, Destroy };
+
 } // namespace
+
+Q_DECLARE_METATYPE(GuardEnd)
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -60,6 +83,9 @@ private slots:
     void scrubSecret();
     void errorNeverHoldsPassword_data();
     void errorNeverHoldsPassword();
+    void readTransactionIsOneSnapshot();
+    void readTransactionEnds_data();
+    void readTransactionEnds();
 };
 
 void TestConnection::engineFor_data()
@@ -435,6 +461,85 @@ void TestConnection::errorNeverHoldsPassword()
     QVERIFY(ourQtConnections().isEmpty());
     if (!database.startsWith(QLatin1String("odbc:")))
         QVERIFY2(error.contains(QLatin1String("'No Such Oracle Driver'")), qPrintable(error));
+}
+
+// A writer's commit between two reads of one guard is not seen until the guard ends; an
+// inner guard does not end the outer one's transaction.
+void TestConnection::readTransactionIsOneSnapshot()
+{
+    SqliteFile f({ QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("CREATE TABLE t (x)"),
+                   QStringLiteral("INSERT INTO t VALUES (1)") });
+    Connection writer(QStringLiteral("writer"));
+    writer.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + f.path);
+    writer.setReadOnly(false);
+    db::Query insert(writer);
+    insert.setSql(QStringLiteral("INSERT INTO t VALUES (2)"));
+
+    auto c = f.connect();
+    {
+        const db::ReadTransaction outer(*c);
+        QVERIFY(c->isOpen());   // the guard opens a closed connection
+        QCOMPARE(rowsOf(*c), 1);
+        { const db::ReadTransaction inner(*c); }
+        insert.execute();
+        QCOMPARE(rowsOf(*c), 1);
+        QVERIFY(!autocommit(*c));
+    }
+    QVERIFY(autocommit(*c));
+    QCOMPARE(rowsOf(*c), 2);
+}
+
+void TestConnection::readTransactionEnds_data()
+{
+    QTest::addColumn<GuardEnd>("end");
+    QTest::newRow("scope") << GuardEnd::Scope;
+    QTest::newRow("exception") << GuardEnd::Exception;
+    QTest::newRow("connection closed") << GuardEnd::Close;
+    QTest::newRow("connection reopened") << GuardEnd::Reopen;
+    QTest::newRow("connection destroyed") << GuardEnd::Destroy;
+}
+
+// The transaction never outlives the guard, and a guard whose connection was closed,
+// reopened or destroyed meanwhile leaves the connection alone.
+void TestConnection::readTransactionEnds()
+{
+    QFETCH(GuardEnd, end);
+    SqliteFile f({ QStringLiteral("CREATE TABLE t (x)") });
+    auto c = f.connect();
+    bool threw = false;
+    try {
+        const db::ReadTransaction snapshot(*c);
+        QCOMPARE(rowsOf(*c), 0);
+        QVERIFY(!autocommit(*c));
+        switch (end) {
+        case GuardEnd::Scope:
+            break;
+        case GuardEnd::Exception:
+            throw DbError(QStringLiteral("read failed"));
+        case GuardEnd::Close:
+            c->close();
+            break;
+        case GuardEnd::Reopen:
+            c->close();
+            c->open();
+            break;
+        case GuardEnd::Destroy:
+            c.reset();
+            break;
+        }
+    } catch (const DbError &) {
+        threw = true;
+    }
+    QCOMPARE(threw, end == GuardEnd::Exception);
+    if (end == GuardEnd::Destroy)
+        return;
+    c->open();
+    QVERIFY(autocommit(*c));
+    {
+        const db::ReadTransaction again(*c);
+        QCOMPARE(rowsOf(*c), 0);
+    }
+    QVERIFY(autocommit(*c));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

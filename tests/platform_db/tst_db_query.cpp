@@ -440,6 +440,9 @@ void TestQuery::statementPreparedAnew_data()
     QTest::newRow("sql() edited") << Change([](db::Connection &, Query &q) {
         q.sql().first().replace(u"AS J"_s, u"|| '?' AS J"_s);
     }) << "[1]?" << 1;
+    QTest::newRow("sql() used, lines unchanged") << Change([](db::Connection &, Query &q) {
+        QCOMPARE(q.sql().size(), 1);
+    }) << "[1]" << 2;
     QTest::newRow("same text set again") << Change([](db::Connection &, Query &q) {
         q.setSql(u"SELECT json(:V) AS J"_s);
     }) << "[1]" << 2;

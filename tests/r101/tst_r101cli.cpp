@@ -278,6 +278,9 @@ private slots:
         QTest::newRow("failed run keeps an existing file")
             << args("pdf -o %DIR%/out --user TESTE --line 10 --date 21/03/2026 --db %DB%", false) << none << old << 1
             << "Field 'COLUNA20' not found" << out << QString();
+        QTest::newRow("20 columns, per cell")
+            << args("matrix -o %DIR%/out --cells per-cell --user TESTE --line 10 --date 21/03/2026 --db %DB%", false)
+            << none << old << 1 << "Field 'COLUNA20' not found" << out << QString();
         QTest::newRow("replaces an existing file") << args("matrix -o %DIR%/out") << none << old << 0 << "" << out << QString();
         QTest::newRow("stale DISPLAY") << args("pdf -o %DIR%/out") << headless << QByteArray() << 0 << "3 lots" << out << QString();
 
@@ -321,6 +324,8 @@ private slots:
         QTest::newRow("option the command does not use") << args("matrix --locale pt_BR") << none << QByteArray() << 2
                                                          << "Unknown option 'locale'" << none << QString();
         QTest::newRow("no output file") << args("pdf") << none << QByteArray() << 2 << "-o FILE is required" << none << QString();
+        QTest::newRow("unknown cell mode") << args("matrix --cells bulk") << none << QByteArray() << 2
+                                           << "--cells is set or per-cell" << none << QString();
         QTest::newRow("bad format") << args("matrix --format xml") << none << QByteArray() << 2
                                     << "--format is json or csv" << none << QString();
 

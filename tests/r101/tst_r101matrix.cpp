@@ -228,6 +228,38 @@ private slots:
         QCOMPARE(cells.at(18), rows == 19 ? 10.0 : 0.5);
     }
 
+    // Every statement a run executes, the legend of its summary band included: the same
+    // few whatever the lots and header rows; the reference path runs one per cell.
+    void statementsPerRun_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("lotsTimesRows");
+        QTest::newRow("3 lots, 13 header rows") << fixture::kDay << 3 * 13;
+        QTest::newRow("60 lots") << fixture::kManyLotsDay << 60 * 11;
+        QTest::newRow("19 header rows") << fixture::kNineteenRowsDay << 19;
+        QTest::newRow("no lots") << QDate(2026, 1, 1) << 0;
+    }
+
+    void statementsPerRun()
+    {
+        QFETCH(QDate, day);
+        QFETCH(int, lotsTimesRows);
+        for (const r101::CellMode mode : { r101::CellMode::Set, r101::CellMode::PerCell }) {
+            auto run = makeRun(fixture::kLine, day);
+            run->cellMode = mode;
+            const qint64 before = db::Query::executedCount();
+            run->prepareReport();
+            run->ppSummaryBand1BeforePrint();
+            const qint64 statements = db::Query::executedCount() - before;
+            // Lot rows, emission flag, header rows, cells (when there is a lot), legend.
+            const int fixed = 4;
+            if (mode == r101::CellMode::Set)
+                QCOMPARE(statements, qint64(lotsTimesRows ? fixed + 1 : fixed));
+            else
+                QCOMPARE(statements, qint64(fixed + lotsTimesRows));
+        }
+    }
+
     void noLots()
     {
         auto run = makeRun(fixture::kLine, QDate(2026, 1, 1));

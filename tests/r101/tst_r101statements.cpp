@@ -44,6 +44,8 @@ private slots:
                                            << names("DATA_ABATE ID_LINHA_PRODUCAO");
         QTest::newRow("Q_Totais") << Statement::Totais
                                   << names("CONDENACAO ID_LOTE_ABATE NAO_APREENDIDAS SIGLA TIPO_GRUPO");
+        QTest::newRow("Q_TotaisDia") << Statement::TotaisDia
+                                     << names("DATA_ABATE ID_LINHA_PRODUCAO");
         QTest::newRow("qLegendaHabilitacao") << Statement::LegendaHabilitacao
                                              << names("DATA_ABATE ID_LINHA_PRODUCAO");
         QTest::newRow("emission date") << Statement::DataEmissao
@@ -99,6 +101,10 @@ private slots:
             { Statement::Totais, "P.CODIGO_EMPRESA = R.CODIGO_EMPRESA" },
             { Statement::Totais, "WHERE TMP.TIPO_GRUPO =  :TIPO_GRUPO" },
             { Statement::Totais, "AND TMP.QTDE > 0" },
+            { Statement::TotaisDia, "case when h.banda = 'AB' then 1 else 0.5 end" },
+            { Statement::TotaisDia, "DB.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA_B" },
+            { Statement::TotaisDia, "P.CODIGO_EMPRESA = R.CODIGO_EMPRESA" },
+            { Statement::TotaisDia, "WHERE C.QTDE > 0" },
             { Statement::LegendaHabilitacao, "D.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA" },
             { Statement::LegendaHabilitacao, "NVL(NVL(D.PRIORIDADE, D2.PRIORIDADE), 0) PRIORIDADE" },
         };

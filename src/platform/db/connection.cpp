@@ -441,6 +441,47 @@ void Connection::releaseKeptStatements()
         q->releaseStatement();
 }
 
+void Connection::beginRead()
+{
+    if (!m_open)
+        open();
+    if (m_engine == Engine::Embedded && m_readDepth == 0) {
+        QSqlDatabase db = database();
+        // A deferred transaction: the shared lock and the snapshot come with the first read.
+        if (!db.transaction())
+            throw DbError(scrubSecret(QStringLiteral("Cannot begin a read transaction: %1")
+                                          .arg(db.lastError().text()),
+                                      param(QStringLiteral("Password"))));
+    }
+    ++m_readDepth;
+}
+
+void Connection::endRead(int session) noexcept
+{
+    // A close since the begin has ended the transaction with the session.
+    if (!m_open || session != m_openCount || m_readDepth == 0)
+        return;
+    if (--m_readDepth > 0 || m_engine != Engine::Embedded)
+        return;
+    QSqlDatabase db = database();
+    // Only reads happened: committing and rolling back are the same; a rollback still
+    // ends the transaction when a statement is left unfinished.
+    if (!db.commit())
+        db.rollback();
+}
+
+ReadTransaction::ReadTransaction(Connection &connection) : m_connection(&connection)
+{
+    connection.beginRead();
+    m_session = connection.openCount();
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (m_connection)
+        m_connection->endRead(m_session);
+}
+
 void Connection::dropQtDatabase()
 {
     // Statements must be finalized before their database handle is closed and removed.
@@ -458,6 +499,7 @@ void Connection::dropQtDatabase()
 
 void Connection::close()
 {
+    m_readDepth = 0;   // closing the session ends its transaction
     dropQtDatabase();
     m_open = false;
     m_engine = Engine::None;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,10 @@ public:
 
 private:
     friend class Query;
+    friend class ReadTransaction;
+    void beginRead();                 // throws DbError
+    void endRead(int session) noexcept;
+
     // Queries holding a prepared statement on the open session; closing releases them first.
     void keepStatement(Query *query);
     void forgetKeptStatement(Query *query);
@@ -121,7 +126,27 @@ private:
     bool m_createIfMissing = false;
     bool m_readOnly = true;
     int m_openCount = 0;
+    int m_readDepth = 0;   // nested ReadTransaction guards on the open session
     QList<Query *> m_keptStatements;
+};
+
+// The reads made while it lives see one snapshot of the database. On the embedded engine
+// it holds one read transaction (one consistent view, one shared lock taken at the first
+// read instead of one per statement); Oracle already gives each statement a consistent
+// view and needs nothing. Opens a closed connection (as the first statement would).
+// Guards nest: the outermost one begins and ends the transaction. It ends when the guard
+// goes, also on an exception; closing the connection (or destroying it) ends it earlier,
+// and the guard then does nothing.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection &connection);   // throws DbError
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    QPointer<Connection> m_connection;
+    int m_session = 0;
 };
 
 } // namespace db

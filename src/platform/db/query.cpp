@@ -22,6 +22,12 @@ namespace {
 
 QAtomicInteger<qint64> g_executed;
 
+Query::FaultHook &faultHook()
+{
+    static Query::FaultHook hook;
+    return hook;
+}
+
 bool isNameChar(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
@@ -167,7 +173,6 @@ FieldType expressionType(const QVector<DataSet::Row> &rows, int col, const QSqlF
 struct Query::Prepared {
     explicit Prepared(const QSqlDatabase &db) : query(db) {}
     QSqlQuery query;
-    QString text;
     QStringList holders;
     int session = 0;   // the connection's open count when prepared
 };
@@ -184,7 +189,34 @@ Query::~Query()
 
 void Query::setSql(const QString &text)
 {
-    m_sql = text.split(QLatin1Char('\n'));
+    setSql(text.split(QLatin1Char('\n')));
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    // Setting the same list again (shared data compares at once) keeps the joined text.
+    if (!m_textStale && lines == m_sql)
+        return;
+    m_sql = lines;
+    m_textStale = true;
+}
+
+QString Query::sqlText() const
+{
+    return m_textStale ? m_sql.join(QLatin1Char('\n')) : m_text;
+}
+
+const QString &Query::currentText()
+{
+    if (m_textStale) {
+        QString text = m_sql.join(QLatin1Char('\n'));
+        m_textStale = false;
+        if (text != m_text) {
+            m_text = std::move(text);
+            releaseStatement();   // prepared for the old text
+        }
+    }
+    return m_text;
 }
 
 QStringList Query::paramNames() const
@@ -229,6 +261,11 @@ qint64 Query::executedCount()
     return g_executed.loadRelaxed();
 }
 
+void Query::setFaultHook(FaultHook hook)
+{
+    faultHook() = std::move(hook);
+}
+
 void Query::releaseStatement()
 {
     if (!m_prepared)
@@ -246,7 +283,6 @@ void Query::prepare(const QString &text)
     p->query.setForwardOnly(true);
     if (!p->query.prepare(text))
         throw DbError(errorText(p->query.lastError()));
-    p->text = text;
     p->holders = placeholderSpellings(text);
     p->session = m_connection.openCount();
     m_prepared = std::move(p);
@@ -263,14 +299,19 @@ QSqlQuery &Query::prepareAndRun()
 {
     if (!m_connection.isOpen())
         m_connection.open();   // runs the connection's set-up before this statement
-    const QString text = sqlText();
-    if (!m_prepared || m_prepared->session != m_connection.openCount() || m_prepared->text != text)
+    const QString &text = currentText();
+    if (!m_prepared || m_prepared->session != m_connection.openCount())
         prepare(text);
     const Engine engine = m_connection.engine();
     QSqlQuery &q = m_prepared->query;
     for (const QString &holder : std::as_const(m_prepared->holders))
         q.bindValue(holder, bindable(m_bindings.value(holder.mid(1).toUpper()), engine));
     g_executed.fetchAndAddRelaxed(1);
+    if (faultHook()) {
+        const QString injected = faultHook()(text);
+        if (!injected.isEmpty())
+            failRun(injected);
+    }
     if (!q.exec())
         failRun(errorText(q.lastError()));
     return q;

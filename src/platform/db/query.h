@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -36,11 +37,17 @@ public:
 
     Connection &connection() const { return m_connection; }
 
-    // SQL text as lines (joined with "\n").
-    QStringList &sql() { return m_sql; }
+    // SQL text as lines (joined with "\n"). The joined text is kept between runs and
+    // built again only after a change (setSql with other lines, or any use of sql(),
+    // whose lines the caller may edit).
+    QStringList &sql()
+    {
+        m_textStale = true;
+        return m_sql;
+    }
     void setSql(const QString &text);
-    void setSql(const QStringList &lines) { m_sql = lines; }
-    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    void setSql(const QStringList &lines);
+    QString sqlText() const;
 
     // Parameter names found in the text, upper-cased, each once, in order of first use.
     QStringList paramNames() const;
@@ -62,10 +69,17 @@ public:
     // Statements executed through any Query since start (tests count round trips).
     static qint64 executedCount();
 
+    // Fault injection for tests: called with the statement's text just before each run; a
+    // non-empty answer makes that run fail with it as the database's message. One hook for
+    // the process, set and read on one thread; an empty function removes it.
+    using FaultHook = std::function<QString(const QString &sql)>;
+    static void setFaultHook(FaultHook hook);
+
 private:
     friend class Connection;
     struct Prepared;
 
+    const QString &currentText();   // joins the lines again after a change
     QSqlQuery &prepareAndRun();   // opens the connection when closed; throws DbError
     void prepare(const QString &text);   // throws DbError
     [[noreturn]] void failRun(const QString &why);
@@ -73,6 +87,8 @@ private:
 
     Connection &m_connection;
     QStringList m_sql;
+    QString m_text;            // m_sql joined, unless m_textStale
+    bool m_textStale = false;
     QMap<QString, QVariant> m_bindings;  // upper-cased name -> value
     int m_rowsAffected = 0;
     std::unique_ptr<Prepared> m_prepared;   // kept statement, or none

@@ -196,6 +196,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sende
     {
         const WaitCursor wait;
         const ProgressLine progress(m_progress);
+        const db::ReadTransaction snapshot(m_run->Q_Relatorio.connection());   // one state read
         const r101::RunParameters p = parameters();
         m_run->openLotRows(p);
         m_run->readEmissionDateFlag(p.codigoEmpresa);

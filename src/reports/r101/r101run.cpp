@@ -45,11 +45,21 @@ void echoedDateAsDate(db::DataSet &ds, const QString &fieldName)
 
 } // namespace
 
+std::optional<CellMode> cellModeFromName(const QString &name)
+{
+    if (name == QLatin1String("set"))
+        return CellMode::Set;
+    if (name == QLatin1String("per-cell"))
+        return CellMode::PerCell;
+    return std::nullopt;
+}
+
 R101Run::R101Run(db::Connection &connection)
     : Q_LinhaProducao(connection)
     , Q_Relatorio(connection)
     , Q_SiglasCabecalho(connection)
     , Q_Totais(connection)
+    , Q_TotaisDia(connection)
     , qLegendaHabilitacao(connection)
     , m_connection(connection)
 {
@@ -132,37 +142,74 @@ void R101Run::MontaColunas()
     layoutColumns(layout.ppRelatorio, m_headerRows);
 }
 
+double R101Run::cellFromTotais(double idLote, const HeaderRow &key)
+{
+    Q_Totais.close();
+    Q_Totais.bindString(QStringLiteral("SIGLA"), key.sigla);
+    Q_Totais.bindString(QStringLiteral("TIPO_GRUPO"), key.tipoGrupo);
+    Q_Totais.bindFloat(QStringLiteral("ID_LOTE_ABATE"), idLote);
+    Q_Totais.bindFloat(QStringLiteral("CONDENACAO"), key.condenacao);
+    Q_Totais.bindFloat(QStringLiteral("NAO_APREENDIDAS"), key.naoApreendidas);
+    Q_Totais.open();
+    return Q_Totais.isEmpty() ? 0.0 : Q_Totais.fieldByName(QStringLiteral("QTDE")).asFloat();
+}
+
+R101Run::DayCells R101Run::readDayCells()
+{
+    reopenForLineAndDay(Q_TotaisDia, Q_TotaisDia, Statement::TotaisDia, currentParameters());
+    db::Query &q = Q_TotaisDia;
+    DayCells cells;
+    for (q.first(); !q.eof(); q.next()) {
+        cells[{ q.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asFloat(),
+                q.fieldByName(QStringLiteral("SIGLA")).asString(),
+                q.fieldByName(QStringLiteral("TIPO_GRUPO")).asString(),
+                q.fieldByName(QStringLiteral("CONDENACAO")).asFloat(),
+                q.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat() }]
+            += q.fieldByName(QStringLiteral("QTDE")).asFloat();
+    }
+    Q_TotaisDia.close();
+    return cells;
+}
+
+double R101Run::cellOfDay(const DayCells &cells, double idLote, const HeaderRow &key)
+{
+    // A null code binds as NULL in Q_Totais, which then counts nothing.
+    if (key.sigla.isNull() || key.tipoGrupo.isNull())
+        return 0.0;
+    const auto it = cells.find({ idLote, key.sigla, key.tipoGrupo, key.condenacao,
+                                 key.naoApreendidas });
+    return it == cells.end() ? 0.0 : it->second;
+}
+
 void R101Run::PreencheColunas()
 {
-    prepare(Q_Totais, Statement::Totais);
+    const bool perCell = cellMode == CellMode::PerCell;
+    if (perCell)
+        prepare(Q_Totais, Statement::Totais);
+    // The header rows' keys and column fields, read once (Q_SiglasCabecalho ends after its
+    // last row, as a walk per lot leaves it).
+    const QVector<HeaderRow> header = readHeaderRows(Q_SiglasCabecalho);
+    QStringList columns;
+    for (int n = 1; n <= header.size(); ++n)
+        columns << QStringLiteral("COLUNA%1").arg(n);
+    // The day's cells are read when the first lot needs them: a day without lots runs no
+    // cell statement, and a failing one fails after the first lot's progress, as Q_Totais.
+    std::optional<DayCells> day;
     const int lots = cds_Relatorio.recordCount();
     cds_Relatorio.first();
     while (!cds_Relatorio.eof()) {
         if (progress)
             progress(cds_Relatorio.recNo() + 1, lots);
         const double idLote = cds_Relatorio.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asFloat();
-        Q_SiglasCabecalho.first();
-        int n = 1;
-        while (!Q_SiglasCabecalho.eof()) {
-            Q_Totais.close();
-            Q_Totais.bindString(QStringLiteral("SIGLA"),
-                                Q_SiglasCabecalho.fieldByName(QStringLiteral("SIGLA")).asString());
-            Q_Totais.bindString(QStringLiteral("TIPO_GRUPO"),
-                                Q_SiglasCabecalho.fieldByName(QStringLiteral("TIPO_GRUPO")).asString());
-            Q_Totais.bindFloat(QStringLiteral("ID_LOTE_ABATE"), idLote);
-            Q_Totais.bindFloat(QStringLiteral("CONDENACAO"),
-                               Q_SiglasCabecalho.fieldByName(QStringLiteral("CONDENACAO")).asFloat());
-            Q_Totais.bindFloat(QStringLiteral("NAO_APREENDIDAS"),
-                               Q_SiglasCabecalho.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat());
-            Q_Totais.open();
-            const double qtde = Q_Totais.isEmpty()
-                ? 0.0 : Q_Totais.fieldByName(QStringLiteral("QTDE")).asFloat();
+        if (!perCell && !day)
+            day = readDayCells();
+        for (int i = 0; i < header.size(); ++i) {
+            const double qtde = perCell ? cellFromTotais(idLote, header.at(i))
+                                        : cellOfDay(*day, idLote, header.at(i));
             cds_Relatorio.edit();
             // Header rows past the stored columns fail here on the missing field.
-            cds_Relatorio.fieldByName(QStringLiteral("COLUNA%1").arg(n)).setAsFloat(qtde);
+            cds_Relatorio.fieldByName(columns.at(i)).setAsFloat(qtde);
             cds_Relatorio.post();
-            ++n;
-            Q_SiglasCabecalho.next();
         }
         cds_Relatorio.next();
     }
@@ -171,6 +218,8 @@ void R101Run::PreencheColunas()
 
 void R101Run::prepareReport()
 {
+    // The run's reads see one state of the database.
+    const db::ReadTransaction snapshot(m_connection);
     const RunParameters p = currentParameters();
     openLotRows(p);
     readEmissionDateFlag(p.codigoEmpresa);

@@ -12,7 +12,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace r101 {
 
@@ -22,6 +24,14 @@ struct RunParameters {
     QDate dataAbate;              // date of the date edit
     double codigoEmpresa = 0;     // company of the selected line (current row of the line list)
 };
+
+// How PreencheColunas computes the matrix cells: from one statement that returns every
+// cell of the day (Set), or with Q_Totais once per lot and header row (PerCell, the
+// reference the set form is checked against; one round trip per cell).
+enum class CellMode { Set, PerCell };
+
+// "set" or "per-cell"; nullopt for anything else.
+std::optional<CellMode> cellModeFromName(const QString &name);
 
 // The data side of report R101, without widgets: the window's queries and datasets, the
 // run that builds the matrix (MontaColunas, PreencheColunas), the printed report and its
@@ -47,8 +57,11 @@ public:
     db::ClientDataSet cds_Relatorio;
     db::Query Q_SiglasCabecalho;
     db::Query Q_Totais;
+    db::Query Q_TotaisDia;
     db::Query qLegendaHabilitacao;
     db::ClientDataSet cdsLegendaHabilitacao;
+
+    CellMode cellMode = CellMode::Set;
 
     bool ImprimiDataEmissao = false;
     std::array<double, kStoredColumns> vTotal{};   // reset by every run; never printed
@@ -78,6 +91,15 @@ public:
     void ppSummaryBand1BeforePrint();
 
 private:
+    // Non-zero cells of the day by lot and header keys.
+    using DayCells = std::map<std::tuple<double, QString, QString, double, double>, double>;
+
+    // A cell of the lot for the header row's keys (SIGLA, TIPO_GRUPO, CONDENACAO,
+    // NAO_APREENDIDAS), from Q_Totais or from the day's cells.
+    double cellFromTotais(double idLote, const HeaderRow &key);
+    DayCells readDayCells();
+    static double cellOfDay(const DayCells &cells, double idLote, const HeaderRow &key);
+
     RunParameters currentParameters() const;
     // Closes target, binds the line and the day on query (target itself or its provider)
     // and opens target.

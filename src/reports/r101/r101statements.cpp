@@ -94,6 +94,7 @@ SELECT TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
  ORDER BY TMP.LOTE
 )";
 
+// SQLite sorts NULLs first in ascending order, Oracle last: the final order says so.
 const char16_t kRelatorioEmbedded[] = uR"(
 SELECT TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
        TMP.LINHA_PRODUCAO, TMP.USUARIO, TMP.ID_LOTE_ABATE,
@@ -129,7 +130,7 @@ SELECT TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
            AND L.DATA = :DATA_ABATE) TMP
  GROUP BY TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
           TMP.LINHA_PRODUCAO, TMP.USUARIO, TMP.ID_LOTE_ABATE
- ORDER BY TMP.LOTE
+ ORDER BY TMP.LOTE NULLS LAST
 )";
 
 // ---------------------------------------------------------------------------------------
@@ -179,6 +180,7 @@ SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
 )";
 
 // RAMO numbers the branches so that the cut to 22 rows keeps them in the order above.
+// The final order puts NULLs last, as Oracle does.
 const char16_t kSiglasEmbedded[] = uR"(
 SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
        TMP.SIGLA, TMP.TIPO_GRUPO, TMP.CONDENACAO, TMP.NAO_APREENDIDAS,
@@ -212,7 +214,7 @@ SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
                  9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS) H)
         ORDER BY RAMO, PRIORIDADE, SIGLA
         LIMIT 22) TMP
- ORDER BY TIPO_GRUPO , prioridade, TMP.CONDENACAO
+ ORDER BY TIPO_GRUPO NULLS LAST, prioridade NULLS LAST, TMP.CONDENACAO NULLS LAST
 )";
 
 // ---------------------------------------------------------------------------------------
@@ -282,7 +284,12 @@ const char16_t kTotaisDif[] = uR"(
            AND %GRAXARIA%
            AND :TIPO_GRUPO = 'M' AND %FLAGS%
            AND :SIGLA = 'DIF'
-           AND EXISTS (SELECT 1
+           AND %PRIMEIRO_NO_DIF%)";
+
+// The first-at-DIF test for the slaughter record R of lot L whose side has the
+// typification TF: the animal first lost the lot's habilitation at "DIF", for the motive
+// its typification names. Plain SQL, the same in both dialects.
+const char16_t kPrimeiroNoDif[] = uR"(EXISTS (SELECT 1
                          FROM VORTA_PEC.HISTORICO_ANOMALIA HH,
                               VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PP
                         WHERE HH.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
@@ -322,10 +329,11 @@ const char16_t kTotaisHabilitacaoEmbedded[] = uR"(
            AND NVL(D.SIGLA, D2.SIGLA) = decode(:SIGLA , 'TOTAL' ,NVL(D.SIGLA, D2.SIGLA) , :SIGLA )
            AND :TIPO_GRUPO = 'P' AND :CONDENACAO = 0 AND :NAO_APREENDIDAS = 0)";
 
-QString difBranch(const DifBranch &b, bool sideA)
+// Fills in the side of a "DIF" half: its typification, the first-at-DIF test and, on side
+// A, the parameter rows of the record's company (a side-A half counts once per row, side B
+// does not look).
+QString withDifSide(QString t, bool sideA)
 {
-    QString t = QString::fromUtf16(kTotaisDif);
-    // Side A counts once per parameter row of the record's company; side B does not look.
     t.replace(QStringLiteral("%PARAMETROS%"),
               sideA ? QStringLiteral(",\n               VORTA_PEC.PARAMETROS P") : QString());
     t.replace(QStringLiteral("%PARAMETROS_JOIN%"),
@@ -333,10 +341,17 @@ QString difBranch(const DifBranch &b, bool sideA)
                     : QString());
     t.replace(QStringLiteral("%TIPIFICACAO%"),
               sideA ? QStringLiteral("ID_TIPIFICACAO") : QStringLiteral("ID_TIPIFICACAO_B"));
+    t.replace(QStringLiteral("%PRIMEIRO_NO_DIF%"), QString::fromUtf16(kPrimeiroNoDif));
+    return t;
+}
+
+QString difBranch(const DifBranch &b, bool sideA)
+{
+    QString t = QString::fromUtf16(kTotaisDif);
     t.replace(QStringLiteral("%COMMENT%"), QLatin1String(b.comment));
     t.replace(QStringLiteral("%GRAXARIA%"), QLatin1String(b.graxaria));
     t.replace(QStringLiteral("%FLAGS%"), QLatin1String(b.flags));
-    return t;
+    return withDifSide(t, sideA);
 }
 
 QString habilitacaoBranch(Dialect d, bool sideA)
@@ -364,6 +379,119 @@ QString totais(Dialect d)
                          " WHERE TMP.TIPO_GRUPO =  :TIPO_GRUPO\n"
                          "   AND TMP.QTDE > 0\n"
                          " GROUP BY TMP.TIPO_GRUPO");
+}
+
+// ---------------------------------------------------------------------------------------
+// Every matrix cell of the day at once: for each lot of the line and day and each header
+// row's keys (SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS) with a count, the count
+// Q_Totais gives for that lot and header row. Cells it leaves out are 0. The branches are
+// those of Q_Totais with the header row's parameters turned into result columns:
+//   - control-point events: SIGLA is the control point ("DIF" has no event column and "PH"
+//     no header row); "CUR" drops the condition on the previous habilitation;
+//   - "DIF" halves: the typification names the family (GRAXARIA 1 "Condenações" with
+//     CONDENACAO 1; GRAXARIA 0 "Não Apreendidas" with NAO_APREENDIDAS 1; GRAXARIA 2 or 3
+//     the "DIF" control point, "Sequestro");
+//   - habilitations: each side under its final code, and once more under "TOTAL"; the
+//     animals are first counted per lot and pair of codes, so the sum runs over few rows.
+
+// The day's lots of the line (a superset of the report's lot rows).
+const char16_t kCelulasLotes[] = uR"(LOTES AS (
+       SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE
+         FROM VORTA_PEC.LOTE_ABATE L,
+              VORTA_PEC.ORDEM_COMPRA_GADO OC
+        WHERE OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+          AND L.DATA = :DATA_ABATE
+          AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))";
+
+// The animals of those lots counted by lot and final habilitation code of each side.
+const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
+       SELECT L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              COUNT(*) ANIMAIS
+         FROM LOTES L,
+              VORTA_PEC.REGISTRO_ABATE R,
+              VORTA_PEC.DESTINO_ABATE DA,
+              VORTA_PEC.DESTINO_ABATE DB,
+              VORTA_PEC.DESTINO_ABATE D2
+        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+          AND DA.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA
+          AND DB.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA_B
+          AND D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+        GROUP BY L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
+
+const char16_t kCelulasLadosEmbedded[] = uR"(LADOS AS (
+       SELECT L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              COUNT(*) ANIMAIS
+         FROM LOTES L
+         JOIN VORTA_PEC.REGISTRO_ABATE R ON R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DB ON DB.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA_B
+         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+        GROUP BY L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
+
+const char16_t kCelulasEventos[] = uR"(
+        SELECT L.ID_LOTE_ABATE, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
+               0 CONDENACAO, 0 NAO_APREENDIDAS,
+               case when h.banda = 'AB' then 1 else 0.5 end QTDE
+          FROM LOTES L,
+               VORTA_PEC.REGISTRO_ABATE R,
+               VORTA_PEC.HISTORICO_ANOMALIA H,
+               VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+           AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+           AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
+           AND H.PONTO_CONTROLE NOT IN ('DIF', 'PH')
+           AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
+           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = L.ID_DESTINO_ABATE))";
+
+const char16_t kCelulasDif[] = uR"(
+        SELECT L.ID_LOTE_ABATE, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+               CASE WHEN TF.GRAXARIA = 1 THEN 1 ELSE 0 END CONDENACAO,
+               CASE WHEN TF.GRAXARIA = 0 THEN 1 ELSE 0 END NAO_APREENDIDAS,
+               0.5 QTDE
+          FROM LOTES L,
+               VORTA_PEC.REGISTRO_ABATE R,
+               VORTA_PEC.TIPIFICACAO_GADO TF%PARAMETROS%
+         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+           AND TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%%PARAMETROS_JOIN%
+           AND (TF.GRAXARIA = 1 OR (TF.GRAXARIA IN (0, 2, 3) AND TF.CONDENACAO = 1))
+           AND %PRIMEIRO_NO_DIF%)";
+
+// 0.5 per side under its code, and under "TOTAL" when it has one. A side whose code is
+// "TOTAL" only counts under the "TOTAL" header row, as Q_Totais's decode does.
+const char16_t kCelulasHabilitacoes[] = uR"(
+        SELECT LD.ID_LOTE_ABATE, LD.SIGLA_A SIGLA, 'P' TIPO_GRUPO,
+               0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 * LD.ANIMAIS QTDE
+          FROM LADOS LD
+         WHERE LD.SIGLA_A <> 'TOTAL'
+        UNION ALL
+        SELECT LD.ID_LOTE_ABATE, LD.SIGLA_B SIGLA, 'P' TIPO_GRUPO,
+               0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 * LD.ANIMAIS QTDE
+          FROM LADOS LD
+         WHERE LD.SIGLA_B <> 'TOTAL'
+        UNION ALL
+        SELECT LD.ID_LOTE_ABATE, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+               0 CONDENACAO, 0 NAO_APREENDIDAS,
+               0.5 * LD.ANIMAIS * (CASE WHEN LD.SIGLA_A IS NULL THEN 0 ELSE 1 END
+                                   + CASE WHEN LD.SIGLA_B IS NULL THEN 0 ELSE 1 END) QTDE
+          FROM LADOS LD)";
+
+QString totaisDia(Dialect d)
+{
+    const QString dif = QString::fromUtf16(kCelulasDif);
+    const QStringList branches{ QString::fromUtf16(kCelulasEventos), withDifSide(dif, true),
+                                withDifSide(dif, false),
+                                QString::fromUtf16(kCelulasHabilitacoes) };
+    return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
+        + QString::fromUtf16(d == Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+        + QStringLiteral("\n"
+                         "SELECT C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
+                         "       C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE\n"
+                         "  FROM (")
+        + branches.join(QStringLiteral("\n        UNION ALL"))
+        + QStringLiteral(") C\n"
+                         " WHERE C.QTDE > 0\n"
+                         " GROUP BY C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
+                         "          C.NAO_APREENDIDAS");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -449,6 +577,8 @@ QList<StatementTexts> buildStatements()
           lines(QString::fromUtf16(kSiglasOracle)), lines(QString::fromUtf16(kSiglasEmbedded)) },
         { Statement::Totais, QStringLiteral("Q_Totais"),
           lines(totais(Dialect::Oracle)), lines(totais(Dialect::Embedded)) },
+        { Statement::TotaisDia, QStringLiteral("Q_TotaisDia"),
+          lines(totaisDia(Dialect::Oracle)), lines(totaisDia(Dialect::Embedded)) },
         { Statement::LegendaHabilitacao, QStringLiteral("qLegendaHabilitacao"),
           lines(QString::fromUtf16(kLegendaOracle)), lines(QString::fromUtf16(kLegendaEmbedded)) },
         { Statement::DataEmissao, QStringLiteral("DataEmissao"), dataEmissao(), dataEmissao() },

@@ -20,6 +20,7 @@ enum class Statement {
     Relatorio,           // Q_Relatorio: one row per lot of the line and day
     SiglasCabecalho,     // Q_SiglasCabecalho: matrix column definitions
     Totais,              // Q_Totais: one matrix cell (one lot, one header row)
+    TotaisDia,           // every non-zero matrix cell of the line and day at once
     LegendaHabilitacao,  // qLegendaHabilitacao: habilitation codes of the day
     DataEmissao,         // company flag: print the emission date in the footer
     DiaMaisAbates,       // the day with the most slaughtered animals of a line (tool only)
