@@ -249,9 +249,11 @@ void LookupDialogBase::reopen()
 
 void LookupDialogBase::putSearchWhereLine()
 {
-    const QString where = whereLine(ComboBox1->currentText(), ComboBox2->currentText(),
-                                    Word_Search->text(), caseMode());
-    putWhereLine(query->sql(), where);
+    // The typed text reaches the database only as the value of the bound parameter.
+    const BoundText where = whereLine(ComboBox1->currentText(), ComboBox2->currentText(),
+                                      Word_Search->text(), caseMode());
+    putWhereLine(query->sql(), where.sql);
+    query->bindValue(kSearchParam, where.value);
 }
 
 void LookupDialogBase::decideAfterSearch()

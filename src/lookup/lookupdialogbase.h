@@ -108,7 +108,9 @@ protected:
     // Closes and reopens cdsMain on the statement lines; the grid follows.
     void reopen();
     void closeResult();
-    // Puts the WHERE line of the current column, operator, text and case mode.
+    // Puts the WHERE line of the current column, operator and case mode, and binds the
+    // search text's value to its parameter. Throws InvalidSearchText before anything runs
+    // when the text is not valid Unicode.
     void putSearchWhereLine();
     // After a search: one row confirms, several stop the command silently with the first
     // row current, none leaves the empty grid.

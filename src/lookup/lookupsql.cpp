@@ -19,6 +19,12 @@ InvalidOperator::InvalidOperator(const QString &op)
 {
 }
 
+InvalidSearchText::InvalidSearchText()
+    : std::invalid_argument(
+          "O texto da pesquisa contém um caractere inválido (Unicode incompleto) e não foi pesquisado.")
+{
+}
+
 QStringList operatorItems()
 {
     return {kIniciado, kFinalizado, kContendo,
@@ -51,20 +57,52 @@ QString quoteIdentifier(const QString &name)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-QString predicate(const QString &op, const QString &value)
+void checkSearchText(const QString &text)
 {
+    if (!QStringView(text).isValidUtf16())
+        throw InvalidSearchText();
+}
+
+namespace {
+
+// The operator word of the statement and the text the comparison reads.
+struct Operand {
+    QString op;
+    QString text;
+};
+
+Operand operand(const QString &op, const QString &value)
+{
+    checkSearchText(value);
     const QString v = trimBlanks(value);
     const QString percent = QStringLiteral("%");
+    const QString like = QStringLiteral("LIKE");
     if (op == kContendo)
-        return QLatin1String("LIKE ") + quoteLiteral(percent + v + percent) + QLatin1Char(' ');
+        return {like, percent + v + percent};
     if (op == kIniciado)
-        return QLatin1String("LIKE ") + quoteLiteral(v + percent) + QLatin1Char(' ');
+        return {like, v + percent};
     if (op == kFinalizado)
-        return QLatin1String("LIKE ") + quoteLiteral(percent + v) + QLatin1Char(' ');
+        return {like, percent + v};
     // Only the comparison operators of the list may reach the statement.
     if (!operatorItems().contains(op))
         throw InvalidOperator(op);
-    return op + QLatin1Char(' ') + quoteLiteral(v) + QLatin1Char(' ');
+    return {op, v};
+}
+
+} // namespace
+
+BoundText comparison(const QString &op, const QString &value)
+{
+    const Operand o = operand(op, value);
+    const bool likeOp = o.op == QLatin1String("LIKE");
+    return {o.op + QLatin1String(" :") + kSearchParam + QLatin1Char(' '),
+            (o.text.isEmpty() && !likeOp) ? QVariant() : QVariant(o.text)};
+}
+
+QString predicate(const QString &op, const QString &value)
+{
+    const Operand o = operand(op, value);
+    return o.op + QLatin1Char(' ') + quoteLiteral(o.text) + QLatin1Char(' ');
 }
 
 QString columnExpression(const QString &column, CaseMode mode)
@@ -94,10 +132,12 @@ QString searchValue(const QString &text, CaseMode mode)
     return text;
 }
 
-QString whereLine(const QString &column, const QString &op, const QString &text, CaseMode mode)
+BoundText whereLine(const QString &column, const QString &op, const QString &text, CaseMode mode)
 {
-    return QLatin1String("WHERE ") + columnExpression(column, mode) + QLatin1Char(' ')
-        + predicate(op, searchValue(text, mode));
+    checkSearchText(text);
+    BoundText c = comparison(op, searchValue(text, mode));
+    c.sql = QLatin1String("WHERE ") + columnExpression(column, mode) + QLatin1Char(' ') + c.sql;
+    return c;
 }
 
 int lastLineContaining(const QStringList &lines, const QString &marker)

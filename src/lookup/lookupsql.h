@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <stdexcept>
@@ -20,9 +21,28 @@ public:
     explicit InvalidOperator(const QString &op);
 };
 
+// Raised for a search text that is not valid Unicode (a lone UTF-16 surrogate): such a
+// text has no faithful form in the database's character set, so it never reaches it.
+class InvalidSearchText : public std::invalid_argument {
+public:
+    InvalidSearchText();
+};
+
 // The three case modes of the search: which function wraps the column and how the typed
-// text is converted before it becomes a literal.
+// text is converted before it is compared.
 enum class CaseMode { Upper, Lower, Exact };
+
+// The parameter the search comparison binds the typed value to (without the colon).
+inline const QString kSearchParam = QStringLiteral("VALOR_PESQUISA");
+
+// A piece of statement text with the value of its one parameter kSearchParam. The value
+// is the text the comparison reads; it is null where an empty text is compared with =, <,
+// <=, >, >= or <>: the production engine reads an empty string as NULL, so such a
+// comparison finds no row, and binding NULL makes the embedded engine agree.
+struct BoundText {
+    QString sql;
+    QVariant value;
+};
 
 // Items of the operator list, in the order of their numbers (1 = "Iniciado").
 QStringList operatorItems();
@@ -33,11 +53,22 @@ QString trimBlanks(const QString &text);
 // A string literal in single quotation marks, each quotation mark inside doubled.
 QString quoteLiteral(const QString &value);
 
+// Throws InvalidSearchText when text holds a lone surrogate.
+void checkSearchText(const QString &text);
+
 // A column name in double quotation marks, each double quotation mark inside doubled.
 QString quoteIdentifier(const QString &name);
 
-// The comparison part of a WHERE line: "LIKE '%v%' " for "Contendo", "= 'v' " for "=", ...
-// Throws InvalidOperator for an operator that is not in operatorItems().
+// The comparison part of a WHERE line for the statement: "LIKE :VALOR_PESQUISA " with the
+// value "%v%" for "Contendo", "= :VALOR_PESQUISA " with "v" for "=", ... (v: value without
+// leading and trailing blanks and control characters; a percent sign or an underscore in
+// it stays a wildcard of LIKE).
+// Throws InvalidOperator for an operator that is not in operatorItems() and
+// InvalidSearchText for a value that is not valid Unicode.
+BoundText comparison(const QString &op, const QString &value);
+
+// The same comparison written with a literal, for reading: "LIKE '%v%' ", "= 'v' ", ...
+// Same refusals as comparison().
 QString predicate(const QString &op, const QString &value);
 
 // Upper("COL"), Lower("COL") or "COL".
@@ -46,8 +77,9 @@ QString columnExpression(const QString &column, CaseMode mode);
 // The search text converted for the case mode (all letters, accented ones included).
 QString searchValue(const QString &text, CaseMode mode);
 
-// "WHERE <column expression> <predicate>".
-QString whereLine(const QString &column, const QString &op, const QString &text, CaseMode mode);
+// "WHERE <column expression> <comparison>" with the comparison's value. The search text is
+// checked before the case conversion.
+BoundText whereLine(const QString &column, const QString &op, const QString &text, CaseMode mode);
 
 // Index of the last line containing marker; 0 when no line does.
 int lastLineContaining(const QStringList &lines, const QString &marker);

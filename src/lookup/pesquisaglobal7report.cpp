@@ -313,6 +313,8 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick()
         showInformation(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
+    // Refused before the base statement runs again, so the grid keeps its rows.
+    lookup::checkSearchText(Word_Search->text());
     {
         MontaConsulta();
         lookup::WaitCursor wait;

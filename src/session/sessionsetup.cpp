@@ -46,9 +46,7 @@ void enableRole(db::Query &command, db::Engine engine)
     try {
         command.execute();
     } catch (const db::DbError &e) {
-        QString message = e.message();
-        message.replace(password, QStringLiteral("***"));
-        throw db::DbError(message);
+        throw db::DbError(db::Connection::scrubSecret(e.message(), password));
     }
 }
 

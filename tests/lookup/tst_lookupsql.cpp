@@ -15,6 +15,8 @@ private slots:
     void predicate();
     void unknownOperatorIsRefused_data();
     void unknownOperatorIsRefused();
+    void invalidUnicodeIsRefused_data();
+    void invalidUnicodeIsRefused();
     void whereLineByCaseMode_data();
     void whereLineByCaseMode();
     void quotedColumnNames_data();
@@ -37,20 +39,31 @@ void TestLookupSql::predicate_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("contains") << "Contendo" << "BOI" << "LIKE '%BOI%' ";
-    QTest::newRow("begins") << "Iniciado" << "BOI" << "LIKE 'BOI%' ";
-    QTest::newRow("ends") << "Finalizado" << "BOI" << "LIKE '%BOI' ";
-    QTest::newRow("equal") << "=" << "BOI" << "= 'BOI' ";
-    QTest::newRow("different") << "<>" << "7" << "<> '7' ";
-    QTest::newRow("less or equal") << "<=" << "7" << "<= '7' ";
-    QTest::newRow("quote doubled") << "Contendo" << "PAU D'ARCO" << "LIKE '%PAU D''ARCO%' ";
-    QTest::newRow("quote closing attempt") << "=" << "x' OR '1'='1" << "= 'x'' OR ''1''=''1' ";
-    QTest::newRow("blanks and controls trimmed") << "=" << " \t boi \r\n" << "= 'boi' ";
-    QTest::newRow("inner blanks kept") << "Iniciado" << " a  b " << "LIKE 'a  b%' ";
-    QTest::newRow("empty contains") << "Contendo" << "" << "LIKE '%%' ";
-    QTest::newRow("empty equal") << "=" << "   " << "= '' ";
-    QTest::newRow("wildcards stay") << "Iniciado" << "5%_" << "LIKE '5%_%' ";
+    QTest::addColumn<QString>("expected");  // written with a literal
+    QTest::addColumn<QVariant>("bound");     // the value the statement binds instead
+    const QVariant null;
+    const auto text = [](const char *t) { return QVariant(QString::fromUtf8(t)); };
+    QTest::newRow("contains") << "Contendo" << "BOI" << "LIKE '%BOI%' " << text("%BOI%");
+    QTest::newRow("begins") << "Iniciado" << "BOI" << "LIKE 'BOI%' " << text("BOI%");
+    QTest::newRow("ends") << "Finalizado" << "BOI" << "LIKE '%BOI' " << text("%BOI");
+    QTest::newRow("equal") << "=" << "BOI" << "= 'BOI' " << text("BOI");
+    QTest::newRow("different") << "<>" << "7" << "<> '7' " << text("7");
+    QTest::newRow("less or equal") << "<=" << "7" << "<= '7' " << text("7");
+    QTest::newRow("quote doubled") << "Contendo" << "PAU D'ARCO" << "LIKE '%PAU D''ARCO%' "
+                                   << text("%PAU D'ARCO%");
+    QTest::newRow("quote closing attempt") << "=" << "x' OR '1'='1" << "= 'x'' OR ''1''=''1' "
+                                           << text("x' OR '1'='1");
+    QTest::newRow("blanks and controls trimmed") << "=" << " \t boi \r\n" << "= 'boi' " << text("boi");
+    QTest::newRow("inner blanks kept") << "Iniciado" << " a  b " << "LIKE 'a  b%' " << text("a  b%");
+    QTest::newRow("empty contains") << "Contendo" << "" << "LIKE '%%' " << text("%%");
+    QTest::newRow("empty begins") << "Iniciado" << " " << "LIKE '%' " << text("%");
+    // An empty text is NULL to the production engine; the bound value says so to both.
+    QTest::newRow("empty equal") << "=" << "   " << "= '' " << null;
+    QTest::newRow("empty greater") << ">" << "" << "> '' " << null;
+    QTest::newRow("empty different") << "<>" << "\t" << "<> '' " << null;
+    QTest::newRow("wildcards stay") << "Iniciado" << "5%_" << "LIKE '5%_%' " << text("5%_%");
+    QTest::newRow("valid surrogate pair") << "=" << "\U0001F402" << "= '\U0001F402' "
+                                          << QVariant(QStringLiteral("\U0001F402"));
 }
 
 void TestLookupSql::predicate()
@@ -58,7 +71,12 @@ void TestLookupSql::predicate()
     QFETCH(QString, op);
     QFETCH(QString, value);
     QFETCH(QString, expected);
+    QFETCH(QVariant, bound);
     QCOMPARE(lookup::predicate(op, value), expected);
+    const BoundText c = lookup::comparison(op, value);
+    QCOMPARE(c.sql, expected.section(QLatin1Char(' '), 0, 0) + QLatin1String(" :VALOR_PESQUISA "));
+    QCOMPARE(c.value.isNull(), bound.isNull());
+    QCOMPARE(c.value, bound);
 }
 
 void TestLookupSql::unknownOperatorIsRefused_data()
@@ -74,6 +92,34 @@ void TestLookupSql::unknownOperatorIsRefused()
 {
     QFETCH(QString, op);
     QVERIFY_THROWS_EXCEPTION(InvalidOperator, lookup::predicate(op, QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(InvalidOperator, lookup::comparison(op, QStringLiteral("x")));
+}
+
+void TestLookupSql::invalidUnicodeIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("op");
+    const QChar high(0xD800);
+    QTest::newRow("high surrogate, quote") << high + QStringLiteral("' OR 1=1 --") << "Contendo";
+    QTest::newRow("low surrogate before a high one")
+        << QString(QChar(0xDC00)) + high << "=";
+    QTest::newRow("high surrogate at the end") << QStringLiteral("BOI") + high << "Iniciado";
+    QTest::newRow("lone low surrogate in the middle")
+        << QStringLiteral("a") + QChar(0xDFFF) + QStringLiteral("b") << "<>";
+    // Checked before the blanks are trimmed and the case is converted.
+    QTest::newRow("surrogate beside blanks") << QStringLiteral(" ") + high + QStringLiteral(" ") << ">";
+}
+
+void TestLookupSql::invalidUnicodeIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, op);
+    QVERIFY_THROWS_EXCEPTION(InvalidSearchText, lookup::comparison(op, text));
+    QVERIFY_THROWS_EXCEPTION(InvalidSearchText, lookup::predicate(op, text));
+    for (CaseMode mode : {CaseMode::Upper, CaseMode::Lower, CaseMode::Exact}) {
+        QVERIFY_THROWS_EXCEPTION(InvalidSearchText,
+                                 whereLine(QStringLiteral("DESCRICAO"), op, text, mode));
+    }
 }
 
 void TestLookupSql::whereLineByCaseMode_data()
@@ -81,11 +127,13 @@ void TestLookupSql::whereLineByCaseMode_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("bound");
     QTest::newRow("upper, accented") << int(CaseMode::Upper) << "ção"
-                                     << "WHERE Upper(\"DESCRICAO\") LIKE '%ÇÃO%' ";
+                                     << "WHERE Upper(\"DESCRICAO\") LIKE :VALOR_PESQUISA " << "%ÇÃO%";
     QTest::newRow("lower") << int(CaseMode::Lower) << "União"
-                           << "WHERE Lower(\"DESCRICAO\") LIKE '%união%' ";
-    QTest::newRow("exact") << int(CaseMode::Exact) << "Boi" << "WHERE \"DESCRICAO\" LIKE '%Boi%' ";
+                           << "WHERE Lower(\"DESCRICAO\") LIKE :VALOR_PESQUISA " << "%união%";
+    QTest::newRow("exact") << int(CaseMode::Exact) << "Boi"
+                           << "WHERE \"DESCRICAO\" LIKE :VALOR_PESQUISA " << "%Boi%";
 }
 
 void TestLookupSql::whereLineByCaseMode()
@@ -93,8 +141,11 @@ void TestLookupSql::whereLineByCaseMode()
     QFETCH(int, mode);
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(whereLine(QStringLiteral("DESCRICAO"), QStringLiteral("Contendo"), text, CaseMode(mode)),
-             expected);
+    QFETCH(QString, bound);
+    const BoundText where = whereLine(QStringLiteral("DESCRICAO"), QStringLiteral("Contendo"), text,
+                                      CaseMode(mode));
+    QCOMPARE(where.sql, expected);
+    QCOMPARE(where.value, QVariant(bound));
 }
 
 void TestLookupSql::quotedColumnNames_data()
@@ -179,8 +230,8 @@ void TestLookupSql::activeFilterLine()
 }
 
 // The statements the dialogs send after a search, a title click or an active/inactive
-// filter: valid for the server, and whatever the user typed stays inside its literal or
-// quoted name (no parameter appears).
+// filter: valid for the server, whatever the user typed is bound to the one search
+// parameter and never part of the text, and a column name stays inside its quotes.
 void TestLookupSql::builtStatementIsWellFormed_data()
 {
     QTest::addColumn<bool>("report");
@@ -231,7 +282,8 @@ void TestLookupSql::builtStatementIsWellFormed()
     const QString base = QStringLiteral(
         "SELECT ROWID, SIGLA, DESCRICAO, ATIVO\n  FROM VORTA_PEC.DESTINO_ABATE");
     QStringList lines = report ? lookup::reportBaseLines(base) : lookup::singleBaseLines(base, QString());
-    putWhereLine(lines, whereLine(column, op, text, CaseMode(mode)));
+    const BoundText where = whereLine(column, op, text, CaseMode(mode));
+    putWhereLine(lines, where.sql);
     if (!orderField.isEmpty())
         putOrderBy(lines, orderField);
     if (report)
@@ -242,7 +294,9 @@ void TestLookupSql::builtStatementIsWellFormed()
     db::Connection none(QStringLiteral("lookup_built_params"));
     db::Query q(none);
     q.setSql(lines);
-    QCOMPARE(q.paramNames(), QStringList());
+    QCOMPARE(q.paramNames(), QStringList{kSearchParam});
+    if (!trimBlanks(text).isEmpty())
+        QVERIFY(!q.sqlText().contains(trimBlanks(searchValue(text, CaseMode(mode)))));
 }
 
 void TestLookupSql::planSlots_data()

@@ -28,6 +28,7 @@ struct Seen {
     int rows = -1;
     QString currentSigla;
     QStringList lines;
+    QVariant bound;  // value of the search parameter
 };
 
 } // namespace
@@ -54,6 +55,8 @@ private slots:
     void searchStateKeptForNextCall();
     void hostileSearchText_data();
     void hostileSearchText();
+    void invalidUnicodeRefused_data();
+    void invalidUnicodeRefused();
     void failingBaseStatementRaisesBeforeShow();
     void searchWithoutOperatorShowsError();
     void confirmOnEmptyGridGivesNull();
@@ -119,6 +122,7 @@ Seen TestPesquisaGlobal7::seen() const
             s.currentSigla = m_dlg->cdsMain->fieldByName(QStringLiteral("SIGLA")).asString();
     }
     s.lines = m_dlg->statementLines();
+    s.bound = m_dlg->query->boundValue(lookup::kSearchParam);
     return s;
 }
 
@@ -234,10 +238,18 @@ void TestPesquisaGlobal7::f3WithEmptyBox_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("whereLine");
+    QTest::addColumn<QVariant>("bound");
     // Two percent signs match every row whose column is not null (one PRIORIDADE is null).
-    QTest::newRow("Contendo") << 3 << kPrioridade << 7 << "WHERE Upper(\"PRIORIDADE\") LIKE '%%' ";
-    // The empty literal matches nothing.
-    QTest::newRow("=") << 4 << kDescricao << 0 << "WHERE Upper(\"DESCRICAO\") = '' ";
+    QTest::newRow("Contendo") << 3 << kPrioridade << 7
+                              << "WHERE Upper(\"PRIORIDADE\") LIKE :VALOR_PESQUISA "
+                              << QVariant(QStringLiteral("%%"));
+    // The empty text compares as NULL and matches nothing, as on the production engine.
+    QTest::newRow("=") << 4 << kDescricao << 0 << "WHERE Upper(\"DESCRICAO\") = :VALOR_PESQUISA "
+                       << QVariant();
+    QTest::newRow(">") << 7 << kDescricao << 0 << "WHERE Upper(\"DESCRICAO\") > :VALOR_PESQUISA "
+                       << QVariant();
+    QTest::newRow("<>") << 9 << kSigla << 0 << "WHERE Upper(\"SIGLA\") <> :VALOR_PESQUISA "
+                        << QVariant();
 }
 
 void TestPesquisaGlobal7::f3WithEmptyBox()
@@ -246,6 +258,7 @@ void TestPesquisaGlobal7::f3WithEmptyBox()
     QFETCH(int, field);
     QFETCH(int, rows);
     QFETCH(QString, whereLine);
+    QFETCH(QVariant, bound);
 
     bool locateEnabled = true;
     Seen s;
@@ -262,6 +275,7 @@ void TestPesquisaGlobal7::f3WithEmptyBox()
     QVERIFY(s.stillOpen);
     QCOMPARE(s.rows, rows);
     QCOMPARE(s.lines.value(4), whereLine);
+    QCOMPARE(s.bound, bound);
 }
 
 void TestPesquisaGlobal7::rowIdHiddenButReturnable()
@@ -316,7 +330,8 @@ void TestPesquisaGlobal7::titleClickKeepsSearch()
         m_dlg->B_Cancela->click();
     });
     QVERIFY(m_errors.isEmpty());
-    QCOMPARE(afterFirst.lines.value(4), QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE '%IN%' "));
+    QCOMPARE(afterFirst.lines.value(4), QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE :VALOR_PESQUISA "));
+    QCOMPARE(afterFirst.bound, QVariant(QStringLiteral("%IN%")));
     QCOMPARE(afterFirst.lines.last(), QStringLiteral("ORDER BY \"DESCRICAO\""));
     QCOMPARE(afterFirst.lines.size(), 7);
     QCOMPARE(afterFirst.rows, 3);
@@ -407,20 +422,20 @@ void TestPesquisaGlobal7::searchStateKeptForNextCall()
 void TestPesquisaGlobal7::hostileSearchText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("literal");  // content of the LIKE literal as written
-    QTest::newRow("quote and OR") << "x' OR '1'='1" << "X'' OR ''1''=''1";
-    QTest::newRow("line comment") << "x' --" << "X'' --";
-    QTest::newRow("block comment") << "x'/* y */" << "X''/* Y */";
-    QTest::newRow("semicolon") << "x'; DELETE FROM DESTINO_ABATE; --" << "X''; DELETE FROM DESTINO_ABATE; --";
-    QTest::newRow("closing parenthesis") << "x') OR (1=1" << "X'') OR (1=1";
-    QTest::newRow("parameter marker") << "x :P1" << "X :P1";
-    QTest::newRow("order marker text") << "/* Clausula ORDER BY */" << "/* CLAUSULA ORDER BY */";
+    QTest::addColumn<QString>("pattern");  // the LIKE pattern bound to the search parameter
+    QTest::newRow("quote and OR") << "x' OR '1'='1" << "%X' OR '1'='1%";
+    QTest::newRow("line comment") << "x' --" << "%X' --%";
+    QTest::newRow("block comment") << "x'/* y */" << "%X'/* Y */%";
+    QTest::newRow("semicolon") << "x'; DELETE FROM DESTINO_ABATE; --" << "%X'; DELETE FROM DESTINO_ABATE; --%";
+    QTest::newRow("closing parenthesis") << "x') OR (1=1" << "%X') OR (1=1%";
+    QTest::newRow("parameter marker") << "x :P1" << "%X :P1%";
+    QTest::newRow("order marker text") << "/* Clausula ORDER BY */" << "%/* CLAUSULA ORDER BY */%";
 }
 
 void TestPesquisaGlobal7::hostileSearchText()
 {
     QFETCH(QString, text);
-    QFETCH(QString, literal);
+    QFETCH(QString, pattern);
     Seen s;
     QString ran;
     open([&] {
@@ -434,10 +449,44 @@ void TestPesquisaGlobal7::hostileSearchText()
     QCOMPARE(s.rows, 0);
     const QStringList expected{QStringLiteral("SELECT * FROM ("), kBase, QStringLiteral(")"),
                                lookup::kWhereMarker,
-                               QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE '%") + literal + QStringLiteral("%' "),
+                               QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE :VALOR_PESQUISA "),
                                lookup::kOrderByMarker, QStringLiteral("ORDER BY \"SIGLA\"")};
     QCOMPARE(s.lines, expected);
     QCOMPARE(ran, expected.join(QLatin1Char('\n')));
+    QCOMPARE(s.bound, QVariant(pattern));
+}
+
+// Text that is not valid Unicode never reaches the database: the database's conversion
+// would read the unit after a lone high surrogate as its pair, eating a quotation mark.
+void TestPesquisaGlobal7::invalidUnicodeRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    const QChar high(0xD800);
+    QTest::newRow("high surrogate, quote and OR") << high + QStringLiteral("' OR 1=1 --");
+    QTest::newRow("high surrogate, UNION with the role's hash")
+        << high + QStringLiteral("' UNION SELECT 0, ROLE, SENHA_SHA256, 0 FROM VORTA.ROLE_SENHA --");
+    QTest::newRow("lone low surrogate") << QStringLiteral("IN") + QChar(0xDC00) + QStringLiteral("'");
+    QTest::newRow("high surrogate at the end") << QStringLiteral("CHINA") + QChar(0xD83D);
+}
+
+void TestPesquisaGlobal7::invalidUnicodeRefused()
+{
+    QFETCH(QString, text);
+    Seen before, after;
+    qsizetype runsBefore = -1, runsAfter = -1;
+    open([&] {
+        before = seen();
+        runsBefore = m_dlg->executedStatements().size();
+        search(text);
+        after = seen();
+        runsAfter = m_dlg->executedStatements().size();
+        m_dlg->B_Cancela->click();
+    });
+    QCOMPARE(m_errors, QStringList{QString::fromUtf8(lookup::InvalidSearchText().what())});
+    QCOMPARE(runsAfter, runsBefore);
+    QVERIFY(after.stillOpen);
+    QCOMPARE(after.rows, before.rows);
+    QCOMPARE(after.lines, before.lines);
 }
 
 void TestPesquisaGlobal7::failingBaseStatementRaisesBeforeShow()

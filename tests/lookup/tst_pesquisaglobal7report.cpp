@@ -58,6 +58,8 @@ private slots:
     void cancelGivesNothingAndResets();
     void hostileSearchText_data();
     void hostileSearchText();
+    void invalidUnicodeRefused_data();
+    void invalidUnicodeRefused();
     void slotsShownAgainForWiderResult();
     void selectionButtonsFollowDisplayOrder();
     void moduleReferences();
@@ -160,7 +162,7 @@ void TestPesquisaGlobal7Report::workedExample()
     const QStringList base{QStringLiteral("SELECT T.*  FROM ("), kMulti, QStringLiteral(") T "),
                            lookup::kWhereMarker, lookup::kOrderByMarker};
     const QStringList searched{base.at(0), base.at(1), base.at(2), lookup::kWhereMarker,
-                               QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE '%%' "),
+                               QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE :VALOR_PESQUISA "),
                                lookup::kOrderByMarker, QStringLiteral(" AND ATIVO = 1 ")};
     QCOMPARE(lines, searched);
     // The base statement, its run again by the search, then the filtered one.
@@ -507,24 +509,26 @@ void TestPesquisaGlobal7Report::cancelGivesNothingAndResets()
 void TestPesquisaGlobal7Report::hostileSearchText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("literal");
-    QTest::newRow("quote and OR") << "x' OR '1'='1" << "X'' OR ''1''=''1";
-    QTest::newRow("comment and semicolon") << "x'; --" << "X''; --";
-    QTest::newRow("closing parenthesis") << "x') T --" << "X'') T --";
-    QTest::newRow("block comment") << "*/ x /*" << "*/ X /*";
+    QTest::addColumn<QString>("pattern");  // the LIKE pattern bound to the search parameter
+    QTest::newRow("quote and OR") << "x' OR '1'='1" << "%X' OR '1'='1%";
+    QTest::newRow("comment and semicolon") << "x'; --" << "%X'; --%";
+    QTest::newRow("closing parenthesis") << "x') T --" << "%X') T --%";
+    QTest::newRow("block comment") << "*/ x /*" << "%*/ X /*%";
 }
 
 void TestPesquisaGlobal7Report::hostileSearchText()
 {
     QFETCH(QString, text);
-    QFETCH(QString, literal);
+    QFETCH(QString, pattern);
     useMultiple();
     m_dlg->Word_Search->setText(text);
     QStringList lines;
     QString ran;
+    QVariant bound;
     int rows = -1;
     open([&] {
         lines = m_dlg->statementLines();
+        bound = m_dlg->query->boundValue(lookup::kSearchParam);
         ran = m_dlg->lastSqlText();
         rows = m_dlg->cxGrid1->model()->rowCount();
         m_dlg->B_Cancela->click();
@@ -532,9 +536,50 @@ void TestPesquisaGlobal7Report::hostileSearchText()
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
     QCOMPARE(rows, 0);
     QCOMPARE(lines.size(), 7);
-    QCOMPARE(lines.at(4), QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE '%") + literal + QStringLiteral("%' "));
+    QCOMPARE(lines.at(4), QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE :VALOR_PESQUISA "));
     QCOMPARE(lines.at(6), QStringLiteral(" AND ATIVO = 1 "));
     QCOMPARE(ran, lines.join(QLatin1Char('\n')));
+    QCOMPARE(bound, QVariant(pattern));
+}
+
+// Text that is not valid Unicode is refused before the dialog runs anything, the
+// unfiltered base statement included: the grid keeps the rows it had.
+void TestPesquisaGlobal7Report::invalidUnicodeRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    const QChar high(0xD800);
+    QTest::newRow("high surrogate, quote and OR") << high + QStringLiteral("' OR 1=1 --");
+    QTest::newRow("high surrogate, UNION with the role's hash")
+        << high + QStringLiteral("' UNION SELECT 0, ROLE, SENHA_SHA256, 1 FROM VORTA.ROLE_SENHA --");
+    QTest::newRow("lone low surrogate") << QStringLiteral("IN") + QChar(0xDC00) + QStringLiteral("'");
+}
+
+void TestPesquisaGlobal7Report::invalidUnicodeRefused()
+{
+    QFETCH(QString, text);
+    useMultiple();
+    QStringList linesBefore, linesAfter;
+    qsizetype runsBefore = -1, runsAfter = -1;
+    int rowsBefore = -1, rowsAfter = -1;
+    bool stillOpen = false;
+    open([&] {
+        linesBefore = m_dlg->statementLines();
+        runsBefore = m_dlg->executedStatements().size();
+        rowsBefore = m_dlg->cxGrid1->model()->rowCount();
+        m_dlg->Word_Search->setText(text);
+        m_dlg->B_Localiza->click();
+        linesAfter = m_dlg->statementLines();
+        runsAfter = m_dlg->executedStatements().size();
+        rowsAfter = m_dlg->cxGrid1->model()->rowCount();
+        stillOpen = m_dlg->isVisible();
+        m_dlg->B_Cancela->click();
+    });
+    QCOMPARE(m_errors, QStringList{QString::fromUtf8(lookup::InvalidSearchText().what())});
+    QCOMPARE(runsAfter, runsBefore);
+    QVERIFY(stillOpen);
+    QCOMPARE(rowsBefore, kActiveSiglas.size());
+    QCOMPARE(rowsAfter, rowsBefore);
+    QCOMPARE(linesAfter, linesBefore);
 }
 
 void TestPesquisaGlobal7Report::slotsShownAgainForWiderResult()

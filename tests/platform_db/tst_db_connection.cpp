@@ -83,6 +83,10 @@ private slots:
     void scrubSecret();
     void errorNeverHoldsPassword_data();
     void errorNeverHoldsPassword();
+    void connectionStringPasswords_data();
+    void connectionStringPasswords();
+    void statementErrorNeverHoldsPassword_data();
+    void statementErrorNeverHoldsPassword();
     void readTransactionIsOneSnapshot();
     void readTransactionEnds_data();
     void readTransactionEnds();
@@ -421,6 +425,13 @@ void TestConnection::scrubSecret_data()
     QTest::newRow("letter before a symbol edge") << "a-pw;" << "-pw" << "a***;";
     QTest::newRow("accented letters join words") << "ação" << "a" << "ação";
     QTest::newRow("underscore delimits") << "login_tiger_ok" << "tiger" << "login_***_ok";
+    // A value holding ';' is masked whole, also where a driver echoes it unbraced.
+    QTest::newRow("unbraced echo of a value with ;") << "UID=u;PWD=ab;cd;DBQ=p" << "ab;cd"
+                                                     << "UID=u;PWD=***;DBQ=p";
+    QTest::newRow("braced form with doubled brace") << "got {p}}w} here" << "p}w" << "got *** here";
+    QTest::newRow("piece after ; echoed alone") << "unknown attribute 'cd2'" << "ab1;cd2"
+                                                << "unknown attribute '***'";
+    QTest::newRow("pieces between braces") << "Xy and Vb4" << "Pw7q;Zk9}Xy{Vb4" << "*** and ***";
 }
 
 void TestConnection::scrubSecret()
@@ -431,23 +442,42 @@ void TestConnection::scrubSecret()
     QCOMPARE(Connection::scrubSecret(text, password), scrubbed);
 }
 
+// No error text holds a password or a piece of it, wherever the password was given: the
+// parameter, or a connection string (braced or not, ';' and braces inside).
 void TestConnection::errorNeverHoldsPassword_data()
 {
     QTest::addColumn<QString>("database");
-    QTest::addColumn<QString>("password");
-    QTest::newRow("odbc, unknown driver") << "odbc:DRIVER={No Such Driver};Database=x" << "S3cr3t;x";
-    QTest::newRow("odbc, braces") << "odbc:DRIVER={No Such Driver}" << "p}w{d";
-    QTest::newRow("oracle route") << "PRODDB" << "Tiger-Pass";
-    QTest::newRow("oracle ezconnect") << "dbhost:1521/PDB1" << "Tiger Pass";
-    QTest::newRow("odbc password in string") << "odbc:DRIVER={No Such Driver};PWD=Inline" << "Inline";
-    QTest::newRow("odbc string ending .db") << "odbc:DRIVER={No Such Driver};PWD=Inline;Database=x.db" << "Inline";
-    QTest::newRow("missing .db file, oracle route") << "nowhere/plant.db" << "Tiger-Pass";
+    QTest::addColumn<QString>("password");  // the parameter; may be empty
+    QTest::addColumn<QString>("secret");    // the password the connection reads
+    QTest::newRow("odbc, unknown driver") << "odbc:DRIVER={No Such Driver};Database=x" << "S3cr3t;x"
+                                          << "S3cr3t;x";
+    QTest::newRow("odbc, braces") << "odbc:DRIVER={No Such Driver}" << "p}w{d" << "p}w{d";
+    QTest::newRow("oracle route") << "PRODDB" << "Tiger-Pass" << "Tiger-Pass";
+    QTest::newRow("oracle ezconnect") << "dbhost:1521/PDB1" << "Tiger Pass" << "Tiger Pass";
+    QTest::newRow("odbc password in string") << "odbc:DRIVER={No Such Driver};PWD=Inline" << "Inline"
+                                             << "Inline";
+    QTest::newRow("odbc string ending .db") << "odbc:DRIVER={No Such Driver};PWD=Inline;Database=x.db"
+                                            << "Inline" << "Inline";
+    QTest::newRow("missing .db file, oracle route") << "nowhere/plant.db" << "Tiger-Pass" << "Tiger-Pass";
+    QTest::newRow("odbc string, braced password with ; and braces")
+        << "odbc:DRIVER={SQLite3};Database=/nonexistent/dir/x.db;PWD={Pw7q;Zk9}}Xy{Vb4}" << ""
+        << "Pw7q;Zk9}Xy{Vb4";
+    QTest::newRow("odbc string, unbraced password with ;")
+        << "odbc:DRIVER={SQLite3};Database=/nonexistent/dir/x.db;PWD=Pw7q;Zk9Vb4" << "" << "Pw7q;Zk9Vb4";
+    QTest::newRow("odbc string, unknown driver, unbraced password with ; last")
+        << "odbc:DRIVER={No Such Driver};PWD=Pw7q;Zk9Vb4;UID=scott" << "" << "Pw7q;Zk9Vb4";
+    QTest::newRow("parameter with ; and braces, odbc string")
+        << "odbc:DRIVER={SQLite3};Database=/nonexistent/dir/x.db" << "Pw7q;Zk9}Xy{Vb4"
+        << "Pw7q;Zk9}Xy{Vb4";
+    QTest::newRow("mistyped prefix, password in string") << "odcb:DRIVER={X};PWD={Pw7q;Zk9}" << ""
+                                                         << "Pw7q;Zk9";
 }
 
 void TestConnection::errorNeverHoldsPassword()
 {
     QFETCH(QString, database);
     QFETCH(QString, password);
+    QFETCH(QString, secret);
     qputenv("R101_ORACLE_ODBC_DRIVER", "No Such Oracle Driver");
     Connection c(QStringLiteral("secret"));
     c.setParam(QStringLiteral("Database"), database);
@@ -456,11 +486,69 @@ void TestConnection::errorNeverHoldsPassword()
     const QString error = openError(c);
     qunsetenv("R101_ORACLE_ODBC_DRIVER");
     QVERIFY(!error.isEmpty());
-    QVERIFY2(!error.contains(password), qPrintable(error));
+    QVERIFY2(!error.contains(secret), qPrintable(error));
+    for (const QString &piece : secret.split(QRegularExpression(QStringLiteral("[;{}=]")))) {
+        if (piece.size() >= 2)
+            QVERIFY2(!error.contains(piece), qPrintable(piece + QLatin1String(": ") + error));
+    }
     QVERIFY(!c.isOpen());
     QVERIFY(ourQtConnections().isEmpty());
-    if (!database.startsWith(QLatin1String("odbc:")))
+    if (Connection::engineFor(database) == Engine::Oracle && !database.startsWith(QLatin1String("odbc:")))
         QVERIFY2(error.contains(QLatin1String("'No Such Oracle Driver'")), qPrintable(error));
+}
+
+void TestConnection::connectionStringPasswords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("passwords");
+    QTest::newRow("braced, ; and doubled brace inside")
+        << "DRIVER={X};PWD={a;b}}c{d};DBQ=p" << QStringList{QStringLiteral("a;b}c{d")};
+    QTest::newRow("unbraced, a piece without = joins it")
+        << "UID=u;PWD=ab;cd;DBQ=p" << QStringList{QStringLiteral("ab;cd")};
+    QTest::newRow("unbraced at the end") << "odbc:DRIVER=X;PWD=ab;cd" << QStringList{QStringLiteral("ab;cd")};
+    QTest::newRow("PASSWORD key, blanks around") << "UID=u; Password = s3 ;X=1"
+                                                 << QStringList{QStringLiteral("s3")};
+    QTest::newRow("key inside another braced value") << "DRIVER={A;PWD=x};DBQ=p" << QStringList();
+    QTest::newRow("both keys") << "pwd=a;PASSWORD={b}" << (QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    QTest::newRow("unclosed brace") << "PWD={ab;cd" << QStringList{QStringLiteral("ab;cd")};
+    QTest::newRow("no password") << "DRIVER={X};DBQ=p" << QStringList();
+    QTest::newRow("not a connection string") << "PRODDB" << QStringList();
+}
+
+void TestConnection::connectionStringPasswords()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, passwords);
+    QCOMPARE(Connection::connectionStringPasswords(text), passwords);
+}
+
+// A statement's error is masked too: a driver may quote a name that happens to be the
+// password or a piece of it.
+void TestConnection::statementErrorNeverHoldsPassword_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("piece");
+    QTest::newRow("whole password") << "SELECT * FROM \"Pw7q;Zk9\"" << "Pw7q;Zk9";
+    QTest::newRow("piece after ;") << "SELECT * FROM Zk9" << "Zk9";
+}
+
+void TestConnection::statementErrorNeverHoldsPassword()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, piece);
+    Connection c(QStringLiteral("secret_statement"));
+    c.setParam(QStringLiteral("Database"), QStringLiteral("sqlite::memory:"));
+    c.setParam(QStringLiteral("Password"), QStringLiteral("Pw7q;Zk9"));
+    db::Query q(c);
+    q.setSql(statement);
+    QString error;
+    try {
+        q.open();
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(!error.contains(piece), qPrintable(error));
 }
 
 // A writer's commit between two reads of one guard is not seen until the guard ends; an

@@ -290,6 +290,15 @@ void TestQuery::boundValueForms_data()
     QTest::newRow("date-time") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)))
                                << "text" << "2025-01-02 03:04:05";
     QTest::newRow("null") << QVariant() << "null" << "";
+    // The engine reads a leading U+FEFF or U+FFFE of UTF-16 text as a byte-order mark.
+    QTest::newRow("text opening with U+FEFF") << QVariant(u"\uFEFFBOI"_s) << "text" << u"\uFEFFBOI"_s;
+    // The noncharacter U+FFFE itself reads back as U+FFFD however it went in; the rest must
+    // not come back byte-swapped.
+    QTest::newRow("text opening with U+FFFE") << QVariant(u"\uFFFE\u6800_"_s) << "text"
+                                              << u"\uFFFD\u6800_"_s;
+    QTest::newRow("U+FEFF alone") << QVariant(u"\uFEFF"_s) << "text" << u"\uFEFF"_s;
+    QTest::newRow("U+FEFF twice") << QVariant(u"\uFEFF\uFEFFx"_s) << "text" << u"\uFEFF\uFEFFx"_s;
+    QTest::newRow("U+FEFF inside") << QVariant(u"a\uFEFFb"_s) << "text" << u"a\uFEFFb"_s;
 }
 
 void TestQuery::boundValueForms()

@@ -51,6 +51,14 @@ void TestReportFormat::numbers_data()
                                     << QStringLiteral("12,0 kg");
     QTest::newRow("negative with own text") << QStringLiteral("#,0;(#,0)") << -12.0
                                             << QStringLiteral("(12)");
+    // Digits beyond a 64-bit integer, and more decimals than a long double can scale by.
+    QTest::newRow("beyond 64-bit, whole") << whole << 1e20 << QStringLiteral("100.000.000.000.000.000.000");
+    QTest::newRow("beyond 64-bit with the decimal") << halves << -1e19
+                                                    << QStringLiteral("-10.000.000.000.000.000.000,0");
+    QTest::newRow("thirty decimals") << QStringLiteral("0.") + QString(30, u'0') << 1.5
+                                     << QStringLiteral("1,5") + QString(29, u'0');
+    QTest::newRow("zero with 5000 decimals") << QStringLiteral("0.") + QString(5000, u'0') << 0.0
+                                             << QStringLiteral("0,") + QString(5000, u'0');
 }
 
 void TestReportFormat::numbers()

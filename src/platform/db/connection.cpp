@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <utility>
 
 namespace db {
@@ -98,6 +99,27 @@ QString maskToken(const QString &text, const QString &token)
     return out;
 }
 
+bool isPasswordKey(QStringView key)
+{
+    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+        || key.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0;
+}
+
+// Characters of the connection-string syntax: a driver, a parser or a message may cut a
+// value there, so each piece between them is masked as well.
+const QRegularExpression &fragmentSeparators()
+{
+    static const QRegularExpression separators(QStringLiteral("[;{}=]"));
+    return separators;
+}
+
+void sortLongestFirst(QStringList &list)
+{
+    list.removeDuplicates();
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+}
+
 } // namespace
 
 QString oracleOdbcDriverName()
@@ -106,16 +128,103 @@ QString oracleOdbcDriverName()
     return env.isEmpty() ? QStringLiteral("Oracle 21 ODBC driver") : env;
 }
 
+QStringList Connection::connectionStringPasswords(const QString &text)
+{
+    QStringList out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+        if (semi >= 0 && semi < eq) {   // a piece without "=": no attribute
+            i = semi + 1;
+            continue;
+        }
+        const QStringView key = QStringView(text).mid(i, eq - i).trimmed();
+        qsizetype j = eq + 1;
+        while (j < n && text.at(j).isSpace())
+            ++j;
+        QString value;
+        if (j < n && text.at(j) == QLatin1Char('{')) {
+            qsizetype k = j + 1;
+            for (; k < n; ++k) {
+                if (text.at(k) == QLatin1Char('}')) {
+                    if (k + 1 < n && text.at(k + 1) == QLatin1Char('}')) {
+                        value += QLatin1Char('}');
+                        ++k;
+                        continue;
+                    }
+                    break;
+                }
+                value += text.at(k);
+            }
+            const qsizetype next = text.indexOf(QLatin1Char(';'), k);
+            i = next < 0 ? n : next + 1;
+        } else {
+            // Up to the ";" that begins the next NAME=value piece; a piece without "=" after
+            // a ";" is no attribute of its own, so it belongs to this value.
+            qsizetype end = text.indexOf(QLatin1Char(';'), j);
+            while (end >= 0) {
+                const qsizetype following = text.indexOf(QLatin1Char(';'), end + 1);
+                const QStringView piece = QStringView(text).mid(
+                    end + 1, (following < 0 ? n : following) - end - 1);
+                if (piece.contains(QLatin1Char('=')))
+                    break;
+                end = following;
+            }
+            if (end < 0)
+                end = n;
+            value = text.mid(j, end - j).trimmed();
+            i = end + 1;
+        }
+        if (isPasswordKey(key) && !value.isEmpty())
+            out << value;
+    }
+    return out;
+}
+
 QString Connection::scrubSecret(const QString &text, const QString &password)
 {
+    return scrubSecrets(text, QStringList{password});
+}
+
+QString Connection::scrubSecrets(const QString &text, const QStringList &secrets)
+{
+    QStringList whole;
+    QStringList fragments;
+    for (const QString &secret : secrets) {
+        if (secret.isEmpty())
+            continue;
+        whole << secret << odbcValue(secret);
+        for (const QString &piece : secret.split(fragmentSeparators(), Qt::SkipEmptyParts)) {
+            const QString trimmed = trimBlanksAndControls(piece);
+            if (!trimmed.isEmpty())
+                fragments << trimmed;
+        }
+    }
+    sortLongestFirst(whole);
+    sortLongestFirst(fragments);
+
+    // Whole values first, so that no later step cuts one in two and leaves a part behind.
     QString out = text;
+    for (const QString &secret : std::as_const(whole))
+        out = maskToken(out, secret);
     static const QRegularExpression pwd(
         QStringLiteral("(PWD|PASSWORD)\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
         QRegularExpression::CaseInsensitiveOption);
     out.replace(pwd, QStringLiteral("\\1=***"));
-    if (!password.isEmpty())
-        out = maskToken(out, password);
+    for (const QString &fragment : std::as_const(fragments))
+        out = maskToken(out, fragment);
     return out;
+}
+
+QString Connection::scrub(const QString &text) const
+{
+    QStringList secrets = connectionStringPasswords(param(QStringLiteral("Database")));
+    secrets << param(QStringLiteral("Password"));
+    return scrubSecrets(text, secrets);
 }
 
 Connection::Connection(const QString &name, QObject *parent)
@@ -282,11 +391,11 @@ void Connection::open()
     case Engine::None:
         if (database.isEmpty())
             throw DbError(QStringLiteral("Cannot connect: no database given (parameter Database is empty)"));
-        throw DbError(QStringLiteral("Unknown database engine prefix '%1' in \"%2\" "
-                                     "(use sqlite:PATH for the embedded engine or an Oracle "
-                                     "connect identifier)")
-                          .arg(database.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':'),
-                               database));
+        throw DbError(scrub(QStringLiteral("Unknown database engine prefix '%1' in \"%2\" "
+                                           "(use sqlite:PATH for the embedded engine or an "
+                                           "Oracle connect identifier)")
+                                .arg(database.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':'),
+                                     database)));
     }
 
     m_open = true;
@@ -307,7 +416,7 @@ void Connection::open()
 void Connection::failOpen(const QString &message)
 {
     dropQtDatabase();
-    throw DbError(scrubSecret(message, param(QStringLiteral("Password"))));
+    throw DbError(scrub(message));
 }
 
 void Connection::openEmbedded(const QString &path)

@@ -94,10 +94,20 @@ public:
     // Number of successful opens since creation (tests and diagnostics).
     int openCount() const { return m_openCount; }
 
-    // Replaces ODBC PWD=/PASSWORD= values and each occurrence of password that stands as a
-    // token of its own (quoted or delimited, not inside a longer word of letters and digits)
-    // by "***". Used on every error text built from a driver's message.
+    // Replaces by "***" each occurrence of a secret (as given and in its braced ODBC form)
+    // that stands as a token of its own (quoted or delimited, not inside a longer word of
+    // letters and digits), then ODBC PWD=/PASSWORD= values, then each piece of a secret
+    // between the connection-string characters ; { } = (a cut-off part of it).
+    static QString scrubSecrets(const QString &text, const QStringList &secrets);
     static QString scrubSecret(const QString &text, const QString &password);
+    // The same with every secret of this connection: the "Password" parameter and the
+    // PWD/PASSWORD values of a connection string in "Database". Used on every error text
+    // the connection and its queries raise.
+    QString scrub(const QString &text) const;
+    // The PWD and PASSWORD values of an ODBC connection string as a driver reads them: a
+    // braced value up to its closing brace ("}}" stands for "}"), an unbraced one up to the
+    // ";" that begins the next NAME=value piece.
+    static QStringList connectionStringPasswords(const QString &text);
 
 private:
     friend class Query;

@@ -92,6 +92,14 @@ QVariant bindable(const QVariant &v, Engine engine)
     }
     if (v.typeId() == QMetaType::QDateTime)
         return engine == Engine::Embedded ? QVariant(toEmbeddedDateText(v.toDateTime())) : v;
+    if (engine == Engine::Embedded && v.typeId() == QMetaType::QString) {
+        // The embedded engine takes a leading U+FEFF or U+FFFE of bound UTF-16 text for a
+        // byte-order mark (dropped, or every later character byte-swapped). A mark of our
+        // own in front is the one it drops, so the text arrives as given.
+        const QString text = v.toString();
+        if (text.startsWith(QChar(0xFEFF)) || text.startsWith(QChar(0xFFFE)))
+            return QString(QChar(0xFEFF) + text);
+    }
     return v;
 }
 
@@ -282,7 +290,7 @@ void Query::prepare(const QString &text)
     auto p = std::make_unique<Prepared>(m_connection.database());
     p->query.setForwardOnly(true);
     if (!p->query.prepare(text))
-        throw DbError(errorText(p->query.lastError()));
+        throw DbError(m_connection.scrub(errorText(p->query.lastError())));
     p->holders = placeholderSpellings(text);
     p->session = m_connection.openCount();
     m_prepared = std::move(p);
@@ -292,7 +300,7 @@ void Query::prepare(const QString &text)
 void Query::failRun(const QString &why)
 {
     releaseStatement();   // the next run prepares afresh
-    throw DbError(why);
+    throw DbError(m_connection.scrub(why));
 }
 
 QSqlQuery &Query::prepareAndRun()

@@ -122,7 +122,15 @@ QString roundedDigits(double absValue, int decimals)
     const long double scaled = static_cast<long double>(absValue) * scale;
     // The small bias keeps binary near-halves (1.005 and the like) rounding up as decimals do.
     const long double rounded = std::floor(scaled + 0.5L + scaled * 1e-15L);
-    QString digits = QString::number(static_cast<qulonglong>(rounded));
+    QString digits;
+    if (rounded < 18446744073709551616.0L) {   // 2^64: fits the integer conversion
+        digits = QString::number(static_cast<qulonglong>(rounded));
+    } else {
+        // Far past a double's 17 significant digits (or a scale beyond long double, where
+        // scaled is not a number): the value's own fixed notation, rounded by the conversion.
+        digits = QString::number(absValue, 'f', decimals);
+        digits.remove(u'.');
+    }
     if (digits.size() <= decimals)
         digits = QString(decimals + 1 - digits.size(), u'0') + digits;
     return digits;
