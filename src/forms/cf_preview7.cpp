@@ -219,6 +219,7 @@ forms::SpeedButton *TCF_Preview7::addPageButton(const QString &name, const QStri
     auto *b = new forms::SpeedButton(Panel2);
     b->setObjectName(name);
     b->setToolTip(hint);
+    b->setAccessibleName(hint);
     b->setIcon(makeGlyph(Glyph(glyph), 16));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setAutoRaise(true);
@@ -239,6 +240,7 @@ void TCF_Preview7::buildPagingGroup()
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setGeometry(61, 19, 34, 24);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->setAccessibleName(QStringLiteral("Página"));
     NumEdit1->setAlignment(taCenter);
     NumEdit1->setDecimals(0);
     NumEdit1->setShowSeparator(true);
@@ -264,6 +266,7 @@ void TCF_Preview7::buildZoomGroup()
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setEditable(false);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    AdrockComboBox1->setAccessibleName(QStringLiteral("Zoom"));
     AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
                                QStringLiteral("Tamanho Normal"), QStringLiteral("10%"),
                                QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),

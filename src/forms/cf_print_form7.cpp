@@ -106,6 +106,9 @@ QAction *TCF_Print_Form7::addMenuCommand(const QString &name, const QString &cap
 void TCF_Print_Form7::FormCreate(QObject *Sender)
 {
     Q_UNUSED(Sender);
+    // Brings the screen up to date (pending paints and layout of the windows already open)
+    // before a derived report's creation goes on with queries that may take a while. This
+    // window is not shown yet, so no click can reach its commands here.
     QCoreApplication::processEvents();
     EventoVisualizaFilho = B_Visualiza->onClick();
     EventoImprimeFilho = B_Imprime->onClick();
@@ -128,8 +131,14 @@ void TCF_Print_Form7::runGuarded(const TNotifyEvent &handler, QObject *Sender)
 {
     // The command buttons never take the focus, so the control being edited still holds
     // it: taking the focus to the window makes that control commit its value first.
-    if (focusWidget() && focusWidget() != this)
+    QWidget *edited = focusWidget();
+    if (edited && edited != this) {
         setFocus(Qt::OtherFocusReason);
+        // A control that refuses to be left (an impossible date) has told the user and kept
+        // the focus: the command must not run on the value it went back to.
+        if (focusWidget() == edited)
+            Abort();
+    }
     if (BotaoClicado)
         Abort();   // a second command while one runs: dropped without a message
     const CommandFlag running(BotaoClicado);

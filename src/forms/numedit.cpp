@@ -1,5 +1,6 @@
 #include "numedit.h"
 
+#include "fieldfocus.h"
 #include "uihooks.h"
 
 #include <QFocusEvent>
@@ -55,12 +56,6 @@ QChar typedCharacter(const QKeyEvent *event)
     return QChar();
 }
 
-// Focus that leaves for another window or a pop-up comes back to the same control: it is
-// neither leaving nor entering the control.
-bool isTransientFocusChange(Qt::FocusReason reason)
-{
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
 
 Qt::Alignment qtAlignment(TAlignment alignment)
 {
@@ -266,7 +261,7 @@ void TNumEdit::handleCharacter(QKeyEvent *event, QChar key)
 
 void TNumEdit::focusInEvent(QFocusEvent *event)
 {
-    if (isTransientFocusChange(event->reason())) {
+    if (forms::isTransientFocusChange(event->reason())) {
         QLineEdit::focusInEvent(event);
         return;
     }
@@ -281,7 +276,7 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
 void TNumEdit::focusOutEvent(QFocusEvent *event)
 {
     m_focusFromMouse = false;
-    if (isTransientFocusChange(event->reason())) {
+    if (forms::isTransientFocusChange(event->reason())) {
         QLineEdit::focusOutEvent(event);
         update();
         return;
@@ -295,13 +290,7 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
 
 void TNumEdit::mousePressEvent(QMouseEvent *event)
 {
-    // The focus arrives before the press; a press that brought it selects the whole text
-    // once the edit has placed its caret.
-    const bool entering = m_focusFromMouse;
-    m_focusFromMouse = false;
-    QLineEdit::mousePressEvent(event);
-    if (entering && event->button() == Qt::LeftButton)
-        selectAll();
+    forms::pressSelectingOnEntry(this, event, m_focusFromMouse, [&] { QLineEdit::mousePressEvent(event); });
 }
 
 void TNumEdit::paintEvent(QPaintEvent *event)

@@ -22,14 +22,21 @@ void SpeedButton::Click()
 
 void SpeedButton::applyCommandStyle()
 {
+    forms::applyCommandStyle(this);
+}
+
+void applyCommandStyle(QToolButton *button)
+{
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
     f.setBold(true);
-    setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
-    setPalette(p);
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFont(f);
+    QPalette p = button->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
+    button->setPalette(p);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAccessibleName(QString(button->text()).remove(u'&'));
 }
 
 } // namespace forms

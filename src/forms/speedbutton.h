@@ -20,11 +20,16 @@ public:
     // Raises the click event in code, with this button as Sender.
     void Click();
 
-    // Caption font of the framework's command buttons: bold, navy.
+    // Caption style of the framework's command buttons (see forms::applyCommandStyle).
     void applyCommandStyle();
 
 private:
     TNotifyEvent m_onClick;
 };
+
+// Caption of the framework's command buttons: bold, navy while enabled and the style's
+// grey while disabled, under the glyph; the caption without its mnemonic is the name a
+// screen reader gives the button. Call after the caption is set.
+void applyCommandStyle(QToolButton *button);
 
 } // namespace forms

@@ -77,6 +77,16 @@ int execModal(QDialog *dialog)
     return dialog->exec();
 }
 
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 QString exceptionMessage(const std::exception &e)
 {
     return QString::fromUtf8(e.what());

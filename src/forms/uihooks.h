@@ -9,9 +9,12 @@
 class QDialog;
 class QWidget;
 
-// The few places where the window framework talks to the person at the machine: message
-// boxes, the default beep and modal dialogs. Each goes through a replaceable hook so that
-// tests (and a host without a screen) can see what would have been shown without blocking.
+// The dialog support every window of the module shares (the report forms, the preview and
+// the lookup dialogs): the few places where a window talks to the person at the machine
+// (message boxes, the default beep, modal dialogs), the default exception handler with its
+// silent abort (eabort.h), and the wait cursor. Each of the first three goes through a
+// replaceable hook so that tests (and a host without a screen) can see what would have been
+// shown without blocking.
 namespace forms {
 
 using MessageBoxHook = std::function<QMessageBox::StandardButton(
@@ -43,5 +46,15 @@ bool callWithDefaultHandler(QWidget *parent, const std::function<void()> &fn);
 
 // Text of an exception for a message box (UTF-8 what() of a std::exception).
 QString exceptionMessage(const std::exception &e);
+
+// Hourglass for the lifetime of the guard; the previous cursor comes back also when the
+// work inside fails.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
 
 } // namespace forms

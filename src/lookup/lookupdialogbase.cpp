@@ -1,12 +1,13 @@
 #include "lookupdialogbase.h"
 
+#include "forms/eabort.h"
+#include "forms/speedbutton.h"
+#include "forms/uihooks.h"
 #include "platform/db/clientdataset.h"
-#include "platform/db/dberror.h"
 #include "platform/db/query.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -35,12 +37,7 @@ QToolButton *makeToolButton(QWidget *parent, const QString &objectName, const QS
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);  // flat
     button->setFixedSize(65, 26 + 8);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
-    button->setPalette(palette);
+    forms::applyCommandStyle(button);
     return button;
 }
 
@@ -54,9 +51,6 @@ QAction *makeAction(QObject *parent, const QString &objectName, const QString &c
 }
 
 } // namespace
-
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 LookupDialogBase::LookupDialogBase(db::Connection &connection, QWidget *parent)
     : QDialog(parent)
@@ -124,13 +118,21 @@ void LookupDialogBase::buildSearchControls()
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setFixedWidth(145);
+    ComboBox1->setAccessibleName(QStringLiteral("Coluna"));
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setFixedWidth(81);
     ComboBox2->addItems(operatorItems());
+    // 81 pixels, or what this style needs to show the longest operator in full.
+    ComboBox2->setFixedWidth(qMax(81, ComboBox2->sizeHint().width()));
+    ComboBox2->setAccessibleName(QStringLiteral("Operador"));
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setFixedWidth(196);
+    // 196 pixels where the window's width allows; narrower when the operator box had to
+    // grow, so the window keeps its size.
+    Word_Search->setMaximumWidth(196);
+    Word_Search->setMinimumWidth(100);
+    Word_Search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Word_Search->setAccessibleName(QStringLiteral("Texto a localizar"));
     Word_Search->installEventFilter(this);
     connect(Word_Search, &QLineEdit::textChanged, this, &LookupDialogBase::Word_SearchChange);
 
@@ -267,7 +269,7 @@ void LookupDialogBase::decideAfterSearch()
         if (count == 2) {
             cdsMain->first();
             showCurrentRow();
-            throw SilentAbort();
+            Abort();
         }
         cdsMain->next();
     }
@@ -275,34 +277,16 @@ void LookupDialogBase::decideAfterSearch()
     B_OKClick();
 }
 
+bool LookupDialogBase::isShowingByProgram(const QShowEvent *event) { return !event->spontaneous(); }
+
 void LookupDialogBase::runCommand(const std::function<void()> &command)
 {
-    try {
-        command();
-    } catch (const SilentAbort &) {
-    } catch (const db::DbError &e) {
-        showError(e.message());
-    } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()));
-    }
+    forms::callWithDefaultHandler(this, command);
 }
 
 void LookupDialogBase::showInformation(const QString &text)
 {
-    if (informationHook) {
-        informationHook(text);
-        return;
-    }
-    QMessageBox::information(this, QStringLiteral("Informação"), text);
-}
-
-void LookupDialogBase::showError(const QString &text)
-{
-    if (errorHook) {
-        errorHook(text);
-        return;
-    }
-    QMessageBox::critical(this, QStringLiteral("Erro"), text);
+    forms::messageBox(this, QMessageBox::Information, text);
 }
 
 void LookupDialogBase::keyPressEvent(QKeyEvent *event)
@@ -322,6 +306,7 @@ void LookupDialogBase::keyPressEvent(QKeyEvent *event)
 
 void LookupDialogBase::attachGrid(QTableView *view)
 {
+    view->setAccessibleName(QStringLiteral("Resultado da pesquisa"));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);

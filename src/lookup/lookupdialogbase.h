@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
 
 class QAbstractItemView;
@@ -15,6 +14,7 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QShowEvent;
 class QTableView;
 class QToolButton;
 class QWidget;
@@ -29,12 +29,6 @@ class Query;
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
 namespace lookup {
-
-// Stops the command that started a search without any message (several rows found).
-class SilentAbort : public std::exception {
-public:
-    const char *what() const noexcept override { return "silent abort"; }
-};
 
 // What the two lookup dialogs share: the tool bar, the search controls, the two context
 // menus, the query chain and the search over the statement lines. Each dialog arranges the
@@ -63,11 +57,6 @@ public:
     QAction *Localizar1 = nullptr;
     db::Query *query = nullptr;
     db::ClientDataSet *cdsMain = nullptr;
-
-    // Message boxes go through these when set (tests intercept them); otherwise a
-    // QMessageBox is shown.
-    std::function<void(const QString &)> informationHook;
-    std::function<void(const QString &)> errorHook;
 
     // The statement lines as they stand, and every statement text sent to the database
     // since the current call of Open began (the last one is the latest).
@@ -112,18 +101,22 @@ protected:
     // search text's value to its parameter. Throws InvalidSearchText before anything runs
     // when the text is not valid Unicode.
     void putSearchWhereLine();
-    // After a search: one row confirms, several stop the command silently with the first
-    // row current, none leaves the empty grid.
+    // After a search: one row confirms, several stop the command silently (EAbort) with the
+    // first row current, none leaves the empty grid.
     void decideAfterSearch();
     void clearExecuted() { m_executed.clear(); }
 
     bool m_inShowStep = false;  // true while the show step runs
 
-    // Runs a command from an event: a silent abort ends it quietly; any other failure is
-    // shown in the error box and the window stays usable.
+    // A show event of a showing by the program (exec), not the one Qt also sends when the
+    // window is restored from minimised: the show step must not undo the user's choices.
+    static bool isShowingByProgram(const QShowEvent *event);
+
+    // Runs a command from an event under the windows' default exception handler: a silent
+    // abort ends it quietly; any other failure is shown in the error box and the window
+    // stays usable.
     void runCommand(const std::function<void()> &command);
     void showInformation(const QString &text);
-    void showError(const QString &text);
 
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -135,15 +128,6 @@ private:
 
     QWidget *m_toolBar = nullptr;
     QStringList m_executed;
-};
-
-// Hourglass for the lifetime of the guard; the default cursor comes back also on failure.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 } // namespace lookup

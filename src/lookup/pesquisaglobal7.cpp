@@ -1,5 +1,6 @@
 #include "pesquisaglobal7.h"
 
+#include "forms/uihooks.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/query.h"
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,7 +51,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(db::Connection &connection, QWidget *pare
     bar->setContentsMargins(4, 2, 4, 2);
     bar->addWidget(ComboBox1);
     bar->addWidget(ComboBox2);
-    bar->addWidget(Word_Search);
+    bar->addWidget(Word_Search, 1);
     bar->addStretch();
     bar->addLayout(radios);
 
@@ -161,7 +163,8 @@ QVariant TF_PesquisaGlobal7::currentValue(int resultField)
 void TF_PesquisaGlobal7::showEvent(QShowEvent *event)
 {
     lookup::LookupDialogBase::showEvent(event);
-    FormShow();
+    if (isShowingByProgram(event))
+        FormShow();
 }
 
 void TF_PesquisaGlobal7::FormShow()
@@ -197,7 +200,7 @@ void TF_PesquisaGlobal7::showCurrentRow()
 void TF_PesquisaGlobal7::B_LocalizaClick()
 {
     {
-        lookup::WaitCursor wait;
+        forms::WaitCursor wait;
         putSearchWhereLine();
         reopen();
     }
@@ -210,7 +213,7 @@ void TF_PesquisaGlobal7::DBGrid1TitleClick(int column)
 {
     if (column < 0 || column >= cdsMain->fieldCount())
         return;
-    lookup::WaitCursor wait;
+    forms::WaitCursor wait;
     lookup::putOrderBy(query->sql(), cdsMain->fieldDefs().at(column).name);
     reopen();
 }

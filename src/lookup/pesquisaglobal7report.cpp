@@ -2,6 +2,8 @@
 
 #include "gridslotmodel.h"
 
+#include "forms/eabort.h"
+#include "forms/uihooks.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 
@@ -12,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
@@ -93,7 +96,7 @@ void TF_PesquisaGlobal7Report::buildLayout()
     auto *topRow = new QHBoxLayout;
     topRow->addWidget(ComboBox1);
     topRow->addWidget(ComboBox2);
-    topRow->addWidget(Word_Search);
+    topRow->addWidget(Word_Search, 1);
     topRow->addStretch();
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
@@ -182,10 +185,9 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         const QStringList result = runOpen();
         closeResult();
         return result;
-    } catch (const lookup::SilentAbort &) {
     } catch (...) {
+        // Cancelled (EAbort), closed or failed: nothing, and no message.
     }
-    // Cancelled, closed or failed: nothing, and no message.
     LimpaParametros();
     closeResult();
     return std::nullopt;
@@ -224,7 +226,7 @@ QStringList TF_PesquisaGlobal7Report::runOpen()
         validIndexOrNone(wholeNumber(p.DefaultOperator, "DefaultOperator") - 1, ComboBox2->count()));
 
     if (exec() != QDialog::Accepted)
-        throw lookup::SilentAbort();  // FormCloseQuery has reset the parameters
+        throw EAbort();  // FormCloseQuery has reset the parameters
     const QStringList result = collectResult();
     LimpaParametros();
     return result;
@@ -280,7 +282,8 @@ QStringList TF_PesquisaGlobal7Report::collectResult()
 void TF_PesquisaGlobal7Report::showEvent(QShowEvent *event)
 {
     lookup::LookupDialogBase::showEvent(event);
-    FormShow();
+    if (isShowingByProgram(event))
+        FormShow();
 }
 
 void TF_PesquisaGlobal7Report::FormShow()
@@ -317,7 +320,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick()
     lookup::checkSearchText(Word_Search->text());
     {
         MontaConsulta();
-        lookup::WaitCursor wait;
+        forms::WaitCursor wait;
         putSearchWhereLine();
         if (m_activeBarShown) {
             query->sql() << lookup::activeFilterLine(parametrosPesquisa.nomeCampoAtivo,

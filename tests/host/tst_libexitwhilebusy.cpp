@@ -9,6 +9,7 @@
 
 #include "db/sqlite/embeddedengine.h"
 #include "forms/cf_preview7.h"
+#include "forms/dateedit.h"
 #include "forms/speedbutton.h"
 #include "host/modulelifecycle.h"
 #include "host/r101exports.h"
@@ -17,7 +18,6 @@
 #include "session/globallibrary.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>

@@ -8,6 +8,7 @@
 #include "r101fixture.h"
 
 #include "forms/cf_preview7.h"
+#include "forms/dateedit.h"
 #include "forms/speedbutton.h"
 #include "forms/uihooks.h"
 #include "host/exportboundary.h"
@@ -19,7 +20,6 @@
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "embeddedengine.h"
+#include "lookup/lookupdialogbase.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QStyleOptionComboBox>
+#include <QToolButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -88,3 +92,30 @@ private:
     QTimer m_poll;
     QTimer m_watchdog;
 };
+
+// What keeps a shown lookup dialog from looking as designed: a client area other than
+// clientSize, an operator cut in its box, a disabled "&Localizar" with the enabled caption
+// colour. Empty when nothing does.
+inline QStringList layoutFaults(const lookup::LookupDialogBase *dialog, const QSize &clientSize)
+{
+    QStringList faults;
+    if (dialog->size() != clientSize)
+        faults << QStringLiteral("client area %1x%2").arg(dialog->width()).arg(dialog->height());
+    const QComboBox *box = dialog->ComboBox2;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i) {
+        // The label is drawn one pixel inside the edit field on each side.
+        if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > field.width() - 2)
+            faults << QStringLiteral("\"%1\" cut").arg(box->itemText(i));
+    }
+    const QToolButton *search = dialog->B_Localiza;
+    if (!search->isEnabled()
+        && search->palette().color(QPalette::Disabled, QPalette::ButtonText)
+               == search->palette().color(QPalette::Active, QPalette::ButtonText))
+        faults << QStringLiteral("disabled caption in the enabled colour");
+    return faults;
+}

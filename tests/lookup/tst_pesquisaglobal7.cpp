@@ -1,5 +1,6 @@
 #include "lookupfixture.h"
 
+#include "forms/uihooks.h"
 #include "lookup/lookupsql.h"
 #include "lookup/pesquisaglobal7.h"
 #include "platform/db/clientdataset.h"
@@ -60,6 +61,7 @@ private slots:
     void failingBaseStatementRaisesBeforeShow();
     void searchWithoutOperatorShowsError();
     void confirmOnEmptyGridGivesNull();
+    void shownAsDesigned();
 
 private:
     QVariant open(const std::function<void()> &act, int resultField = kSigla,
@@ -78,8 +80,11 @@ void TestPesquisaGlobal7::initTestCase()
 {
     m_db = std::make_unique<LookupDatabase>();
     m_dlg = new TF_PesquisaGlobal7(*m_db->connection);
-    m_dlg->errorHook = [this](const QString &text) { m_errors << text; };
-    m_dlg->informationHook = [this](const QString &text) { m_errors << QStringLiteral("info: ") + text; };
+    forms::setMessageBoxHook([this](QWidget *, QMessageBox::Icon icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons) {
+        m_errors << (icon == QMessageBox::Information ? QStringLiteral("info: ") + text : text);
+        return QMessageBox::Ok;
+    });
 }
 
 void TestPesquisaGlobal7::init()
@@ -521,6 +526,24 @@ void TestPesquisaGlobal7::confirmOnEmptyGridGivesNull()
     });
     QVERIFY(!result.isValid());
     QVERIFY(m_errors.isEmpty());
+}
+
+// The client area of the design, every operator readable in its box, the disabled search
+// command greyed, and names a screen reader can give the search controls.
+void TestPesquisaGlobal7::shownAsDesigned()
+{
+    QStringList faults;
+    QStringList names;
+    open([&] {
+        faults = layoutFaults(m_dlg, QSize(506, 360));
+        for (const QWidget *w : {static_cast<QWidget *>(m_dlg->ComboBox1), static_cast<QWidget *>(m_dlg->ComboBox2),
+                                 static_cast<QWidget *>(m_dlg->Word_Search), static_cast<QWidget *>(m_dlg->DBGrid1)})
+            names << w->accessibleName();
+        m_dlg->B_Cancela->click();
+    });
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(names, (QStringList{QStringLiteral("Coluna"), QStringLiteral("Operador"),
+                                 QStringLiteral("Texto a localizar"), QStringLiteral("Resultado da pesquisa")}));
 }
 
 QTEST_MAIN(TestPesquisaGlobal7)

@@ -1,5 +1,6 @@
 #include "lookupfixture.h"
 
+#include "forms/uihooks.h"
 #include "lookup/gridslotmodel.h"
 #include "lookup/lookupdialogs.h"
 #include "lookup/lookupsql.h"
@@ -63,6 +64,8 @@ private slots:
     void slotsShownAgainForWiderResult();
     void selectionButtonsFollowDisplayOrder();
     void moduleReferences();
+    void shownAsDesigned();
+    void restoreKeepsChoices();
 
 private:
     Result open(const std::function<void()> &act, bool *shown = nullptr);
@@ -81,8 +84,11 @@ void TestPesquisaGlobal7Report::initTestCase()
 {
     m_db = std::make_unique<LookupDatabase>();
     m_dlg = new TF_PesquisaGlobal7Report(*m_db->connection);
-    m_dlg->errorHook = [this](const QString &text) { m_errors << text; };
-    m_dlg->informationHook = [this](const QString &text) { m_information << text; };
+    forms::setMessageBoxHook([this](QWidget *, QMessageBox::Icon icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons) {
+        (icon == QMessageBox::Information ? m_information : m_errors) << text;
+        return QMessageBox::Ok;
+    });
 }
 
 void TestPesquisaGlobal7Report::init()
@@ -664,6 +670,48 @@ void TestPesquisaGlobal7Report::moduleReferences()
     QCOMPARE(freed, (QStringList{QStringLiteral("single"), QStringLiteral("multiple")}));
     QVERIFY(!F_PesquisaGlobal7);
     QVERIFY(!F_PesquisaGlobal7Report);
+}
+
+// The client area of the design, every operator readable in its box, the disabled search
+// command greyed.
+void TestPesquisaGlobal7Report::shownAsDesigned()
+{
+    useMultiple();
+    QStringList faults;
+    open([&] {
+        m_dlg->Word_Search->clear();
+        faults = layoutFaults(m_dlg, QSize(526, 380));
+        m_dlg->B_Cancela->click();
+    });
+    QCOMPARE(faults, QStringList());
+}
+
+// Minimising and restoring the dialog keeps the "Inativos" choice and the ticks: the show
+// step runs only when the dialog opens.
+void TestPesquisaGlobal7Report::restoreKeepsChoices()
+{
+    useMultiple();
+    QStringList tickedBefore;
+    bool inactiveAfter = false;
+    int searchesBefore = 0, searchesAfter = 0;
+    const Result result = open([&] {
+        QTest::mouseClick(m_dlg->chkInativos, Qt::LeftButton);
+        tickDisplayRow(0);
+        tickDisplayRow(2);
+        tickedBefore = ticked();
+        searchesBefore = int(m_dlg->executedStatements().size());
+        m_dlg->showMinimized();
+        m_dlg->showNormal();
+        inactiveAfter = m_dlg->chkInativos->isChecked();
+        searchesAfter = int(m_dlg->executedStatements().size());
+        m_dlg->B_OK->click();
+    });
+    QCOMPARE(tickedBefore.size(), 2);
+    QVERIFY(inactiveAfter);
+    QCOMPARE(searchesAfter, searchesBefore);
+    QVERIFY(result.has_value());
+    QCOMPARE(*result, tickedBefore);
+    QVERIFY(m_errors.isEmpty());
 }
 
 QTEST_MAIN(TestPesquisaGlobal7Report)

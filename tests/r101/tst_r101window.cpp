@@ -8,14 +8,15 @@
 #include "session/sessionsetup.h"
 
 #include "forms/cf_preview7.h"
+#include "forms/dateedit.h"
 #include "forms/eabort.h"
+#include "forms/numedit.h"
 #include "forms/speedbutton.h"
 #include "forms/uihooks.h"
 #include "platform/db/connection.h"
 #include "platform/report/viewer.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPrinter>
 #include <QtTest>
@@ -107,6 +108,7 @@ private slots:
         w->B_Visualiza->Click();
         QCOMPARE(m_previews, 1);
         QCOMPARE(m_previewPages, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(CF_Preview7.isNull());                 // released after Execute
         QCOMPARE(w->ppRelatorio().DeviceType(), report::dtScreen);
         QVERIFY(w->ImprimiDataEmissao());
@@ -230,6 +232,75 @@ private slots:
         w->B_Visualiza->Click();
         forms::setExecHook(previous);
         QVERIFY(QFileInfo::exists(QDir(outDir).filePath(QStringLiteral("r101-preview.png"))));
+    }
+
+    // The date typed into "Data do Abate" is the date of the run, however it was typed; an
+    // impossible date is refused before the run, and the field keeps its date.
+    void typedDateIsUsed_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("expected");   // invalid: refused, today's date kept
+        QTest::newRow("with slashes") << QStringLiteral("26/11/2026") << QDate(2026, 11, 26);
+        QTest::newRow("digits only") << QStringLiteral("26112026") << QDate(2026, 11, 26);
+        QTest::newRow("impossible") << QStringLiteral("31/02/2026") << QDate();
+    }
+
+    void typedDateIsUsed()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        auto w = openWindow(*m_conn);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->DBLookupComboBoxLinha->setFocus();
+        QTest::keyClick(w->DBLookupComboBoxLinha, Qt::Key_Tab);
+        QVERIFY(w->cxDateEditDataAbate->hasFocus());
+        QTest::keyClicks(w->cxDateEditDataAbate, keys);
+        forms::callWithDefaultHandler(w.get(), [&] { w->B_Visualiza->Click(); });
+        if (expected.isValid()) {
+            QCOMPARE(m_previews, 1);
+            QCOMPARE(w->cxDateEditDataAbate->date(), expected);
+            QCOMPARE(w->run().parameters().dataAbate, expected);
+            QVERIFY(m_messages.isEmpty());
+        } else {
+            QCOMPARE(m_previews, 0);
+            QCOMPARE(w->cxDateEditDataAbate->date(), QDate::currentDate());
+            QCOMPARE(m_messages, QStringList{QStringLiteral("'%1' não é uma data válida.").arg(keys)});
+            QVERIFY(w->cxDateEditDataAbate->hasFocus());
+        }
+        QVERIFY(!w->commandRunning());
+    }
+
+    // Restoring the window from minimised keeps the line and the date the user chose.
+    void restoreKeepsChoices()
+    {
+        auto w = openWindow(*m_conn);
+        choose(*w, fixture::kLine, fixture::kDay);
+        w->showMinimized();
+        w->showNormal();
+        QVERIFY(!w->isMinimized());
+        QCOMPARE(w->lineKey(), fixture::kLine);
+        QCOMPARE(w->cxDateEditDataAbate->date(), fixture::kDay);
+        // A new showing by the program starts again from the defaults.
+        w->hide();
+        w->show();
+        QCOMPARE(w->cxDateEditDataAbate->date(), QDate::currentDate());
+    }
+
+    // A screen reader can name the parameter controls and the commands.
+    void accessibleNames()
+    {
+        auto w = openWindow(*m_conn);
+        QCOMPARE(w->DBLookupComboBoxLinha->accessibleName(), QStringLiteral("Linha Produção"));
+        QCOMPARE(w->cxDateEditDataAbate->accessibleName(), QStringLiteral("Data do Abate"));
+        QCOMPARE(w->B_Visualiza->accessibleName(), QStringLiteral("Visualiza"));
+        QCOMPARE(w->B_Imprime->accessibleName(), QStringLiteral("Imprime"));
+        QCOMPARE(w->B_Sair->accessibleName(), QStringLiteral("Sair"));
+        TCF_Preview7 preview(nullptr);
+        QCOMPARE(preview.NumEdit1->accessibleName(), QStringLiteral("Página"));
+        QCOMPARE(preview.AdrockComboBox1->accessibleName(), QStringLiteral("Zoom"));
+        QCOMPARE(preview.SpeedButton5->accessibleName(), QStringLiteral("Próxima página"));
+        QCOMPARE(preview.B_Imprime->accessibleName(), QStringLiteral("Imprime"));
     }
 
     // The menu command reaches the same handler with the print button as Sender.

@@ -1,6 +1,6 @@
 #include "f_rresumodesclassificacoesrastreabilidade.h"
 
-#include "forms/cf_preview7.h"
+#include "forms/dateedit.h"
 #include "forms/speedbutton.h"
 #include "forms/uihooks.h"
 #include "session/globallibrary.h"
@@ -8,10 +8,10 @@
 
 #include "platform/db/connection.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -25,15 +25,6 @@ db::Connection &mainConnection()
         throw std::runtime_error("The global data module does not exist.");
     return *Global_Library->DBXConnection;
 }
-
-// Wait cursor for the length of a run, restored also when the run fails.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // Hides the progress line when the run ends, normally or not.
 class ProgressLine {
@@ -95,6 +86,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::buildControls()
     DBLookupComboBoxLinha = new QComboBox(this);
     DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
     DBLookupComboBoxLinha->setGeometry(119, 105, 341, 22);
+    DBLookupComboBoxLinha->setAccessibleName(QStringLiteral("Linha Produção"));
     connect(DBLookupComboBoxLinha, &QComboBox::currentIndexChanged, this,
             [this](int index) { lineChosen(index); });
     Label1->setBuddy(DBLookupComboBoxLinha);
@@ -104,11 +96,10 @@ void TF_RResumoDesclassificacoesRastreabilidade::buildControls()
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     placeRightAligned(Label2, 47, 135, 69);
 
-    cxDateEditDataAbate = new QDateEdit(this);
+    cxDateEditDataAbate = new forms::DateEdit(this);
     cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
-    cxDateEditDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cxDateEditDataAbate->setCalendarPopup(true);
     cxDateEditDataAbate->setGeometry(119, 131, 119, 22);
+    cxDateEditDataAbate->setAccessibleName(QStringLiteral("Data do Abate"));
     Label2->setBuddy(cxDateEditDataAbate);
 
     m_progress = new QLabel(this);
@@ -120,6 +111,10 @@ void TF_RResumoDesclassificacoesRastreabilidade::buildControls()
 void TF_RResumoDesclassificacoesRastreabilidade::showEvent(QShowEvent *event)
 {
     TCF_Print_Form7::showEvent(event);
+    // Qt also sends a (spontaneous) show event when the window is restored from minimised;
+    // the user's line and date must survive that.
+    if (event->spontaneous())
+        return;
     forms::callWithDefaultHandler(this, [this] { FormShow(this); });
 }
 
@@ -194,34 +189,16 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sende
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
     {
-        const WaitCursor wait;
+        const forms::WaitCursor wait;
         const ProgressLine progress(m_progress);
-        const db::ReadTransaction snapshot(m_run->Q_Relatorio.connection());   // one state read
-        const r101::RunParameters p = parameters();
-        m_run->openLotRows(p);
-        m_run->readEmissionDateFlag(p.codigoEmpresa);
-        MontaColunas();
-        PreencheColunas();
+        m_run->prepareReport();   // its reads share one read transaction
     }
-    if (Sender == B_Visualiza)
-        previewReport();
-    else if (Sender == B_Imprime)
-        printReport();
-}
-
-void TF_RResumoDesclassificacoesRastreabilidade::previewReport()
-{
     report::Report &report = ppRelatorio();
-    report.setDeviceType(report::dtScreen);
-    // Owned by this window and released when Execute returns, also when it fails.
-    std::unique_ptr<TCF_Preview7> preview(new TCF_Preview7(this));
-    CF_Preview7 = preview.get();
-    preview->Execute(&report);
-}
-
-void TF_RResumoDesclassificacoesRastreabilidade::printReport()
-{
-    report::Report &report = ppRelatorio();
-    report.setDeviceType(report::dtPrinter);
-    report.Print();
+    if (Sender == B_Visualiza) {
+        report.setDeviceType(report::dtScreen);
+        Preview(Sender, &report);
+    } else if (Sender == B_Imprime) {
+        report.setDeviceType(report::dtPrinter);
+        report.Print();
+    }
 }

@@ -7,8 +7,11 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
+
+namespace forms {
+class DateEdit;
+}
 
 namespace db {
 class Connection;
@@ -29,9 +32,10 @@ public:
     QLabel *Label1 = nullptr;
     QComboBox *DBLookupComboBoxLinha = nullptr;
     QLabel *Label2 = nullptr;
-    QDateEdit *cxDateEditDataAbate = nullptr;
+    forms::DateEdit *cxDateEditDataAbate = nullptr;
 
-    // Show event: today's date, the line list, its first line chosen.
+    // Show step, once per showing by the program (not when restored from minimised): today's
+    // date, the line list, its first line chosen.
     void FormShow(QObject *Sender);
     // Handler of both B_Visualiza and B_Imprime.
     void B_VisualizaClick(QObject *Sender) override;
@@ -57,8 +61,6 @@ private:
     void lineChosen(int index);
     r101::RunParameters parameters() const;
     void showProgress(int lot, int lots);
-    void previewReport();
-    void printReport();
 
     std::unique_ptr<r101::R101Run> m_run;
     QLabel *m_progress = nullptr;
