@@ -18,3 +18,23 @@ function(r101_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
+
+# r101_apply_compile_rules(DIR): the project's warnings and Qt's stricter string rules on every
+# target defined in DIR and below it. Set per target, they never reach a build that adds this
+# project with add_subdirectory().
+function(r101_apply_compile_rules dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    if(_type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      foreach(_flag -Wall -Wextra -Wsuggest-override -Werror=return-type)
+        target_compile_options(${_t} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${_flag}>)
+      endforeach()
+      target_compile_definitions(${_t} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_FOREACH)
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_d IN LISTS _subdirs)
+    r101_apply_compile_rules(${_d})
+  endforeach()
+endfunction()

@@ -32,6 +32,7 @@ int cmdPdf(const QStringList &args)
         r101::HeadlessReport report(cli::headlessOptions(spec, p));
         report.run().cellMode = cells;
         cli::writeOutput(file, report.pdf());
+        qCDebug(lcReport).noquote() << "PDF written to" << file;
         const int lots = report.lotCount();
         std::fprintf(stderr, "r101 pdf: %s, line %s (%s), %s: %d lots, %d pages\n",
                      qPrintable(file == QLatin1String("-") ? QStringLiteral("standard output")

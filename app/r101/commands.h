@@ -9,3 +9,4 @@ int cmdSummary(const QStringList &args);
 int cmdLines(const QStringList &args);
 int cmdPdf(const QStringList &args);
 int cmdMatrix(const QStringList &args);
+int cmdCheck(const QStringList &args);

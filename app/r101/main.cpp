@@ -29,6 +29,8 @@ const Command kCommands[] = {
      true, cmdPdf},
     {"matrix", "the R101 matrix: r101 matrix --db SERVER [--line ID] --date DAY [--format json|csv] [--cells set|per-cell] [-o FILE]",
      true, cmdMatrix},
+    {"check", "read-only health check of a database: r101 check --db SERVER [--user U] [--company N]",
+     false, cmdCheck},
 };
 
 const char kFooter[] =

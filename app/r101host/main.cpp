@@ -30,7 +30,8 @@ enum ExitCode { Ok = 0, ExportFailed = 1, Usage = 2, LoadFailed = 3 };
 
 const char kUsage[] =
     "usage: r101host [options]\n"
-    "  --module PATH        the module (default: libr101.so next to this program)\n"
+    "  --module PATH        the module (default: libr101.so next to this program, else in\n"
+    "                       " R101_INSTALLED_MODULE_DIR " from it, where an install puts it)\n"
     "  --config FILE        connection text: NAME=value lines (SERVER NAME, USER NAME,\n"
     "                       PASSWORD, DEFAULT COMPANY), passed to the module as they stand\n"
     "  --server NAME        SERVER NAME (sqlite:PATH for the embedded engine)\n"
@@ -230,10 +231,15 @@ QString displayProblem()
     return QStringLiteral("the display does not answer (DISPLAY=%1, WAYLAND_DISPLAY=%2)").arg(display, wayland);
 }
 
+// libr101.so next to this program (the build tree), else in the installed library folder.
 QString defaultModulePath()
 {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return QDir(QFileInfo(exe).absolutePath()).filePath(QStringLiteral("libr101.so"));
+    const QDir dir(QFileInfo(exe).absolutePath());
+    const QString beside = dir.filePath(QStringLiteral("libr101.so"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(dir.filePath(QStringLiteral(R101_INSTALLED_MODULE_DIR "/libr101.so")));
 }
 
 // The connection text: lines from the options first, then the file's bytes as they stand.

@@ -7,10 +7,13 @@
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include <cmath>
 #include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSession, "r101.session", QtWarningMsg)
 
 namespace session {
 namespace {
@@ -28,8 +31,9 @@ void enableRole(db::Query &command, db::Engine engine)
     const SessionStatement &s = sessionStatement(StatementId::SetRole);
     const QString password = rolePassword();
     command.clearBindings();
+    command.addSecret(password);
     if (engine == db::Engine::Embedded) {
-        command.setSql(s.embedded);
+        setStatement(command, StatementId::SetRole, engine);
         command.bindString(s.splicedParam, password);
         command.execute();
         return;
@@ -43,6 +47,7 @@ void enableRole(db::Query &command, db::Engine engine)
     }
     text.last() += quoted;
     command.setSql(text);
+    command.setStatementName(QString::fromLatin1(s.name));
     try {
         command.execute();
     } catch (const db::DbError &e) {
@@ -53,8 +58,17 @@ void enableRole(db::Query &command, db::Engine engine)
 void runStatement(db::Query &command, StatementId id, db::Engine engine)
 {
     command.clearBindings();
-    command.setSql(statementLines(id, engine));
+    setStatement(command, id, engine);
     command.execute();
+}
+
+void runSetEmpresa(db::Query &command, db::Engine engine, double code)
+{
+    command.clearBindings();
+    setStatement(command, StatementId::SetEmpresa, engine);
+    command.bindFloat(empresaParam(), code);
+    command.execute();
+    qCDebug(lcSession).noquote() << "current company of" << command.connection().name() << "set to" << code;
 }
 
 } // namespace
@@ -71,22 +85,38 @@ double companyFromText(const QString &text)
 void setCompany(db::Connection &connection, double code)
 {
     db::Query command(connection);
-    command.setSql(statementLines(StatementId::SetEmpresa, dialectOf(connection)));
-    command.bindFloat(empresaParam(), code);
-    command.execute();
+    runSetEmpresa(command, dialectOf(connection), code);
+}
+
+void runSetupStep(db::Query &command, SetupStep step)
+{
+    db::Connection &connection = command.connection();
+    const db::Engine engine = connection.engine();
+    switch (step) {
+    case SetupStep::Role:
+        enableRole(command, engine);
+        qCDebug(lcSession).noquote() << "role VORTA_USER enabled on" << connection.name();
+        return;
+    case SetupStep::NlsParameters:
+        runStatement(command, StatementId::SetNlsParameters, engine);
+        qCDebug(lcSession).noquote() << "NLS parameters set on" << connection.name();
+        return;
+    case SetupStep::Company:
+        runSetEmpresa(command, engine,
+                      companyFromText(connection.param(QStringLiteral("DEFAULT COMPANY"))));
+        return;
+    }
 }
 
 void runSessionSetup(db::Connection &connection)
 {
+    QElapsedTimer timer;
+    timer.start();
     db::Query command(connection);   // one command object, released on every path
-    const db::Engine engine = connection.engine();
-    enableRole(command, engine);
-    runStatement(command, StatementId::SetNlsParameters, engine);
-
-    command.clearBindings();
-    command.setSql(statementLines(StatementId::SetEmpresa, engine));
-    command.bindFloat(empresaParam(), companyFromText(connection.param(QStringLiteral("DEFAULT COMPANY"))));
-    command.execute();
+    for (const SetupStep step : kSetupSteps)
+        runSetupStep(command, step);
+    qCDebug(lcSession).noquote() << "session set-up of" << connection.name() << "done in"
+                                 << timer.elapsed() << "ms";
 }
 
 } // namespace session

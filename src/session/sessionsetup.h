@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
 namespace db {
 class Connection;
+class Query;
 }
+
+// Session set-up and company switches ("r101.session"); off by default, like the data
+// layer's categories. Never holds the role password.
+Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
 namespace session {
 
@@ -21,5 +27,15 @@ void setCompany(db::Connection &connection, double code);
 // Each statement runs only if the one before succeeded; a failure is raised (its text never
 // holds the role password) and the connection stays open with the set-up incomplete.
 void runSessionSetup(db::Connection &connection);
+
+// The steps of the set-up, in the order runSessionSetup runs them; the health check runs
+// each on its own so that one failure does not hide the others.
+enum class SetupStep { Role, NlsParameters, Company };
+inline constexpr SetupStep kSetupSteps[] = { SetupStep::Role, SetupStep::NlsParameters,
+                                             SetupStep::Company };
+
+// Runs one step on an open connection with command as its command object. Raises the
+// server's failure (its text never holds the role password).
+void runSetupStep(db::Query &command, SetupStep step);
 
 } // namespace session

@@ -1,5 +1,7 @@
 #include "sessionstatements.h"
 
+#include "platform/db/query.h"
+
 #include <stdexcept>
 
 namespace session {
@@ -62,6 +64,12 @@ QStringList statementLines(StatementId id, db::Engine engine)
 {
     const SessionStatement &s = sessionStatement(id);
     return engine == db::Engine::Embedded ? s.embedded : s.oracle;
+}
+
+void setStatement(db::Query &query, StatementId id, db::Engine engine)
+{
+    query.setSql(statementLines(id, engine));
+    query.setStatementName(QString::fromLatin1(sessionStatement(id).name));
 }
 
 db::Engine dialectOf(const db::Connection &connection)

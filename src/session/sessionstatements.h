@@ -2,6 +2,10 @@
 
 #include "platform/db/connection.h"
 
+namespace db {
+class Query;
+}
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +39,10 @@ const SessionStatement &sessionStatement(StatementId id);
 // The statement's lines in the dialect of the engine (Oracle unless the engine is the
 // embedded one).
 QStringList statementLines(StatementId id, db::Engine engine);
+
+// Puts the statement's lines in the dialect of engine into query, under the statement's
+// name (diagnostics).
+void setStatement(db::Query &query, StatementId id, db::Engine engine);
 
 // The engine a statement on this connection will run on: the open engine, or the one its
 // "Database" parameter selects when it is still closed (statements open it first).

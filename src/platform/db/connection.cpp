@@ -1,9 +1,11 @@
 #include "connection.h"
 
 #include "dberror.h"
+#include "dblogging.h"
 #include "query.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -379,6 +381,8 @@ void Connection::open()
         beforeConnect(*this);
 
     const QString database = param(QStringLiteral("Database"));
+    QElapsedTimer timer;
+    timer.start();
     switch (engineFor(database)) {
     case Engine::Embedded:
         openEmbedded(database.startsWith(kSqlitePrefix, Qt::CaseInsensitive)
@@ -400,6 +404,12 @@ void Connection::open()
 
     m_open = true;
     ++m_openCount;
+    if (lcDbConnection().isDebugEnabled()) {
+        qCDebug(lcDbConnection).noquote()
+            << "opened" << m_name << "through" << this->database().driverName() << "database"
+            << maskedForLog(database, *this) << "user" << param(QStringLiteral("User_Name"))
+            << "in" << timer.elapsed() << "ms";
+    }
     if (m_engine == Engine::Embedded && embeddedInitializer()) {
         try {
             embeddedInitializer()(*this);
@@ -416,7 +426,9 @@ void Connection::open()
 void Connection::failOpen(const QString &message)
 {
     dropQtDatabase();
-    throw DbError(scrub(message));
+    const QString shown = scrub(message);
+    qCDebug(lcDbConnection).noquote() << "open of" << m_name << "failed:" << shown;
+    throw DbError(shown);
 }
 
 void Connection::openEmbedded(const QString &path)
@@ -608,6 +620,8 @@ void Connection::dropQtDatabase()
 
 void Connection::close()
 {
+    if (m_open)
+        qCDebug(lcDbConnection).noquote() << "closing" << m_name;
     m_readDepth = 0;   // closing the session ends its transaction
     dropQtDatabase();
     m_open = false;

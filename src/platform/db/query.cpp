@@ -238,6 +238,12 @@ QStringList Query::paramNames() const
     return out;
 }
 
+void Query::addSecret(const QString &value)
+{
+    if (!value.isEmpty() && !m_secrets.contains(value))
+        m_secrets << value;
+}
+
 void Query::bindFloat(const QString &name, double v) { bindValue(name, v); }
 void Query::bindString(const QString &name, const QString &v) { bindValue(name, v); }
 void Query::bindDate(const QString &name, const QDate &v) { bindValue(name, v); }
@@ -289,16 +295,21 @@ void Query::prepare(const QString &text)
     // default connection, which belongs to the host.
     auto p = std::make_unique<Prepared>(m_connection.database());
     p->query.setForwardOnly(true);
-    if (!p->query.prepare(text))
-        throw DbError(m_connection.scrub(errorText(p->query.lastError())));
+    if (!p->query.prepare(text)) {
+        const QString why = m_connection.scrub(errorText(p->query.lastError()));
+        logRun(-1, why);
+        throw DbError(why);
+    }
     p->holders = placeholderSpellings(text);
     p->session = m_connection.openCount();
     m_prepared = std::move(p);
     m_connection.keepStatement(this);
+    logPrepared();
 }
 
 void Query::failRun(const QString &why)
 {
+    logRun(-1, why);
     releaseStatement();   // the next run prepares afresh
     throw DbError(m_connection.scrub(why));
 }
@@ -307,6 +318,7 @@ QSqlQuery &Query::prepareAndRun()
 {
     if (!m_connection.isOpen())
         m_connection.open();   // runs the connection's set-up before this statement
+    m_runTimer.start();
     const QString &text = currentText();
     if (!m_prepared || m_prepared->session != m_connection.openCount())
         prepare(text);
@@ -374,6 +386,7 @@ void Query::open()
         for (int i = 0; i < columns; ++i)
             r[i] = convertToFieldType(r.at(i), defs.at(i).type);
     }
+    logRun(rows.size());
     setData(defs, std::move(rows));
 }
 
@@ -382,6 +395,7 @@ void Query::execute()
     QSqlQuery &q = prepareAndRun();
     m_rowsAffected = q.numRowsAffected();
     q.finish();
+    logRun(m_rowsAffected);
 }
 
 } // namespace db

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QStringList>
 
@@ -36,6 +37,14 @@ public:
     ~Query() override;
 
     Connection &connection() const { return m_connection; }
+
+    // The statement's name in diagnostics (its id in a statement table, "Q_Totais"); empty
+    // for an unnamed statement. It changes nothing in what runs.
+    void setStatementName(const QString &name) { m_statementName = name; }
+    QString statementName() const { return m_statementName; }
+    // A value that diagnostics must never show (a password bound or spliced into the text):
+    // it is masked in the logged text and parameters. Kept until the query is destroyed.
+    void addSecret(const QString &value);
 
     // SQL text as lines (joined with "\n"). The joined text is kept between runs and
     // built again only after a change (setSql with other lines, or any use of sql(),
@@ -84,6 +93,9 @@ private:
     void prepare(const QString &text);   // throws DbError
     [[noreturn]] void failRun(const QString &why);
     void releaseStatement();
+    // Diagnostics of the r101.db.sql category (querylog.cpp); cheap when it is off.
+    void logPrepared() const;
+    void logRun(qsizetype rows, const QString &failure = QString()) const;
 
     Connection &m_connection;
     QStringList m_sql;
@@ -92,6 +104,9 @@ private:
     QMap<QString, QVariant> m_bindings;  // upper-cased name -> value
     int m_rowsAffected = 0;
     std::unique_ptr<Prepared> m_prepared;   // kept statement, or none
+    QString m_statementName;
+    QStringList m_secrets;
+    QElapsedTimer m_runTimer;   // started by each run, for the logged duration
 };
 
 } // namespace db

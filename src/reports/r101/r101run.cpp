@@ -6,7 +6,11 @@
 #include "platform/db/dberror.h"
 #include "platform/db/typemapping.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcReport, "r101.report", QtWarningMsg)
 
 namespace r101 {
 
@@ -221,14 +225,22 @@ void R101Run::prepareReport()
     // The run's reads see one state of the database.
     const db::ReadTransaction snapshot(m_connection);
     const RunParameters p = currentParameters();
+    QElapsedTimer timer;
+    timer.start();
+    qCDebug(lcReport).noquote() << "run: line" << p.idLinhaProducao << "day"
+                                << p.dataAbate.toString(Qt::ISODate) << "company" << p.codigoEmpresa;
     openLotRows(p);
     readEmissionDateFlag(p.codigoEmpresa);
     MontaColunas();
     PreencheColunas();
+    qCDebug(lcReport).noquote() << "run done in" << timer.elapsed() << "ms:" << cds_Relatorio.recordCount()
+                                << "lots," << m_headerRows.size() << "header rows,"
+                                << cds_Relatorio.recordCount() * m_headerRows.size() << "cells";
 }
 
 void R101Run::ppRelatorioBeforePrint()
 {
+    qCDebug(lcReport).noquote() << "generating the report for device" << ppRelatorio().DeviceType();
     report::Image *image = layout.ppImage1;
     if (!image->visible() || image->tag() != 0)
         return;

@@ -9,12 +9,17 @@
 
 #include <QDate>
 #include <QImage>
+#include <QLoggingCategory>
 
 #include <array>
 #include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
+
+// Report runs and generations ("r101.report"): what was asked, how many lots, header rows and
+// cells, and how long it took. Off by default.
+Q_DECLARE_LOGGING_CATEGORY(lcReport)
 
 namespace r101 {
 

@@ -613,6 +613,7 @@ Dialect dialectOf(const db::Connection &connection)
 void prepare(db::Query &query, Statement id)
 {
     query.setSql(statementLines(id, dialectOf(query.connection())));
+    query.setStatementName(statements().at(int(id)).name);
 }
 
 } // namespace r101

@@ -41,7 +41,8 @@ QStringList statementLines(Statement id, Dialect dialect);
 // The dialect of the engine that "Database" of the connection selects.
 Dialect dialectOf(const db::Connection &connection);
 
-// Replaces the query's text by the statement in the connection's dialect.
+// Replaces the query's text by the statement in the connection's dialect, and names the
+// query after the statement (diagnostics).
 void prepare(db::Query &query, Statement id);
 
 } // namespace r101
