@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -125,8 +126,22 @@ private:
 
 } // namespace
 
+const char kHelp[] =
+    "Usage: formsdemo [--brazil]\n"
+    "A window to try the form framework by hand: numeric edits, Enter navigation in a grid and\n"
+    "the guarded report commands. Needs a window system (DISPLAY or WAYLAND_DISPLAY).\n"
+    "  --brazil   Brazilian number formats\n"
+    "  --help     this text\n";
+
 int main(int argc, char **argv)
 {
+    // Help needs no window system: printed before the application object exists.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("formsdemo"));
     if (app.arguments().contains(QStringLiteral("--brazil")))

@@ -26,7 +26,9 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -99,15 +101,32 @@ void runMultiple(const QString &screenshot)
           << Qt::endl;
 }
 
+// True when the command line asks only for help, which needs no display.
+bool helpOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0 || qstrcmp(argv[i], "--help-all") == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lookupdemo"));
+    // Help is printed before any window system is reached.
+    std::unique_ptr<QCoreApplication> app;
+    if (helpOnly(argc, argv))
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lookupdemo"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Opens the lookup dialogs on the demo database."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Opens the lookup dialogs on the demo database (a window system is needed; built beside "
+        "r101 under build/<preset>/app/lookupdemo)."));
     parser.addHelpOption();
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Demo database file."),
                                       QStringLiteral("file"));
@@ -121,7 +140,17 @@ int main(int argc, char **argv)
                                           QStringLiteral("Save a picture of the multiple-selection dialog."),
                                           QStringLiteral("png"));
     parser.addOptions({dbOption, singleOption, multipleOption, shotSingle, shotMultiple});
-    parser.process(app);
+    if (!parser.parse(app->arguments())) {
+        std::fprintf(stderr, "lookupdemo: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        // Qt's first line names the program by its full path.
+        const QString help = parser.helpText();
+        std::fputs(qPrintable(QStringLiteral("Usage: lookupdemo [options]\n") + help.mid(help.indexOf(QLatin1Char('\n')) + 1)),
+                   stdout);
+        return 0;
+    }
 
     QTemporaryDir scratch;
     QString path = parser.value(dbOption);

@@ -1,6 +1,6 @@
 #include "cellsoption.h"
 
-#include "reports/r101/r101headless.h"
+#include "cli.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -18,7 +18,6 @@ r101::CellMode cellsFromOption(const QCommandLineParser &parser)
     const QString name = parser.value(QStringLiteral("cells"));
     const std::optional<r101::CellMode> mode = r101::cellModeFromName(name);
     if (!mode)
-        throw r101::UsageError(
-            QStringLiteral("--cells is set or per-cell, not '%1'").arg(name).toStdString());
+        throw cli::UsageError(QStringLiteral("--cells is set or per-cell, not '%1'").arg(name));
     return *mode;
 }

@@ -2,40 +2,36 @@
 
 #include "commands.h"
 
+#include "cli.h"
 #include "embeddedengine.h"
 #include "reports/r101/r101check.h"
-#include "reports/r101/r101headless.h"
 
 #include <QCommandLineParser>
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 
 int cmdCheck(const QStringList &args)
 {
     embedded::install();
-    return r101::runHeadlessCommand(
-        QStringLiteral("check"),
-        QStringLiteral("Checks a database for the module: connection, session set-up (role, NLS, "
-                       "company), server objects, tables and views, and every statement run once "
-                       "with harmless parameters. Reads only. Without --company the session company is "
-                       "0, as in the module without a default company. Exit status 0 when everything "
-                       "passed."),
-        args, [](QCommandLineParser &) {},
-        [](QCommandLineParser &p) {
-            const r101::HeadlessOptions o = r101::connectionOptions(p);
-            const QList<r101::CheckItem> items = r101::runHealthCheck(
-                { o.server, o.user, o.password, o.company }, [](const r101::CheckItem &item) {
-                    std::fprintf(stdout, "%s\n", qPrintable(r101::checkLine(item)));
-                    std::fflush(stdout);
-                });
-            const auto failed = std::count_if(items.cbegin(), items.cend(),
-                                              [](const r101::CheckItem &i) { return !i.passed; });
-            if (failed > 0)
-                throw std::runtime_error(QStringLiteral("%1 of %2 checks failed")
-                                             .arg(failed).arg(items.size()).toStdString());
-            std::fprintf(stdout, "all %d checks passed\n", int(items.size()));
-        },
-        r101::OptionSet::Connection);
+    const cli::CommandSpec spec{ QStringLiteral("check"), QStringLiteral("--db SERVER [--user U] [--company N]"),
+                                 QStringLiteral("Checks a database for the module: connection, session set-up (role, "
+                                                "NLS, company), server objects, tables and views, and every statement "
+                                                "run once with harmless parameters. Reads only. Exit status 0 when "
+                                                "everything passed."),
+                                 { cli::Common::Db, cli::Common::User, cli::Common::Company },
+                                 {} };
+    return cli::runCommand(spec, args, [&](const QCommandLineParser &p) {
+        const r101::HeadlessOptions o = cli::headlessOptions(spec, p);
+        const QList<r101::CheckItem> items = r101::runHealthCheck(
+            { o.server, o.user, o.password, o.company }, [](const r101::CheckItem &item) {
+                std::fprintf(stdout, "%s\n", qPrintable(r101::checkLine(item)));
+                std::fflush(stdout);
+            });
+        const auto failed = std::count_if(items.cbegin(), items.cend(), [](const r101::CheckItem &i) { return !i.passed; });
+        if (failed > 0)
+            throw cli::Failure(QStringLiteral("%1 of %2 checks failed").arg(failed).arg(items.size()));
+        std::fprintf(stdout, "all %d checks passed\n", int(items.size()));
+        return int(cli::Ok);
+    });
 }

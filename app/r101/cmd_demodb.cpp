@@ -1,6 +1,7 @@
 // r101 demo-db and r101 summary: the embedded demo database.
 #include "commands.h"
 
+#include "cli.h"
 #include "embeddedengine.h"
 
 #include "platform/db/dberror.h"
@@ -8,9 +9,52 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
+
+volatile std::sig_atomic_t g_interrupt = 0;   // the signal that asked to stop, 0 if none
+
+extern "C" void onInterrupt(int signal)
+{
+    g_interrupt = signal;
+}
+
+// While alive, SIGINT and SIGTERM only ask the generator to stop, so that it removes its
+// partial file first.
+class InterruptGuard {
+public:
+    InterruptGuard()
+    {
+        m_int = std::signal(SIGINT, onInterrupt);
+        m_term = std::signal(SIGTERM, onInterrupt);
+    }
+    ~InterruptGuard() { restore(); }
+
+    // Puts the former handlers back and ends the process by the signal that stopped the work.
+    [[noreturn]] void endBySignal()
+    {
+        restore();
+        std::raise(g_interrupt);
+        std::_Exit(128 + g_interrupt);   // the signal was ignored before we came
+    }
+
+private:
+    void restore()
+    {
+        std::signal(SIGINT, m_int);
+        std::signal(SIGTERM, m_term);
+    }
+
+    void (*m_int)(int) = nullptr;
+    void (*m_term)(int) = nullptr;
+};
 
 void print(FILE *out, const QString &text)
 {
@@ -18,109 +62,113 @@ void print(FILE *out, const QString &text)
     std::fflush(out);
 }
 
-// Parses a whole number >= minimum; false with a message otherwise.
-bool parseNumber(const QString &text, const char *option, qint64 minimum, qint64 maximum, qint64 *value)
+qint64 numberOption(const QCommandLineParser &parser, const QString &option, qint64 minimum, qint64 maximum)
 {
     bool ok = false;
-    *value = text.toLongLong(&ok);
-    if (ok && *value >= minimum && *value <= maximum)
-        return true;
-    print(stderr, QStringLiteral("r101 demo-db: --%1 needs a whole number from %2 to %3\n")
-                      .arg(QLatin1String(option)).arg(minimum).arg(maximum));
-    return false;
+    const qint64 value = parser.value(option).toLongLong(&ok);
+    if (!ok || value < minimum || value > maximum)
+        throw cli::UsageError(QStringLiteral("--%1 needs a whole number from %2 to %3").arg(option).arg(minimum).arg(maximum));
+    return value;
 }
 
 int printSummary(const QString &path)
 {
     try {
         print(stdout, embedded::summarize(path).toText());
-        return 0;
+        return cli::Ok;
     } catch (const db::DbError &e) {
-        print(stderr, QStringLiteral("r101: %1\n").arg(e.message()));
-        return 1;
+        throw cli::Failure(e.message());
     }
+}
+
+QString singlePath(const QCommandLineParser &parser)
+{
+    if (parser.positionalArguments().size() != 1)
+        throw cli::UsageError("give one database file");
+    return parser.positionalArguments().constFirst();
+}
+
+// A line on the terminal that rewrites itself; nothing when stderr is a file or a pipe.
+void showProgress(int done, int total)
+{
+    static int shown = -1;
+    const int percent = total > 0 ? done * 100 / total : 100;
+    if (percent == shown)
+        return;
+    shown = percent;
+    if (done < total)
+        std::fprintf(stderr, "\rr101 demo-db: day %d of %d (%d %%)", done + 1, total, percent);
+    else
+        std::fprintf(stderr, "\rr101 demo-db: %d days generated, compacting the file...\n", total);
+    std::fflush(stderr);
 }
 
 } // namespace
 
 int cmdDemoDb(const QStringList &args)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Creates the embedded demo database (a SQLite file) for the R101 report.\n"
-        "The same options always give the same file, byte for byte."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("database file to create"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("random seed (default 1)"),
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
                                   QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption days(QStringLiteral("days"),
-                                  QStringLiteral("calendar days up to 2026-12-11 (default 30, year scale 730)"),
+                                  QStringLiteral("Calendar days up to 2026-12-11 (default 30, year scale 730)."),
                                   QStringLiteral("N"));
     const QCommandLineOption scale(QStringLiteral("scale"),
-                                   QStringLiteral("demo: a mid-size plant; year: a large plant over two years"),
+                                   QStringLiteral("demo: a mid-size plant; year: a large plant over two years."),
                                    QStringLiteral("demo|year"), QStringLiteral("demo"));
-    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("replace an existing file"));
+    const QCommandLineOption force(QStringLiteral("force"), QStringLiteral("Replace an existing file."));
     const QCommandLineOption summary(QStringLiteral("summary"),
-                                     QStringLiteral("only print the figures of an existing database"));
-    parser.addOptions({seed, days, scale, force, summary});
+                                     QStringLiteral("Only print the figures of an existing database."));
+    const cli::CommandSpec spec{ QStringLiteral("demo-db"),
+                                 QStringLiteral("PATH [--seed N] [--days N] [--scale demo|year] [--force]"),
+                                 QStringLiteral("Creates the embedded demo database (a SQLite file) for the R101 "
+                                                "report. The same options always give the same file, byte for "
+                                                "byte. The file appears whole or not at all: an interrupted run "
+                                                "(Ctrl-C) leaves nothing behind. Progress is shown when standard "
+                                                "error is a terminal."),
+                                 {},
+                                 { seed, days, scale, force, summary } };
+    return cli::runCommand(spec, args, [&](const QCommandLineParser &parser) {
+        const QString path = singlePath(parser);
+        if (parser.isSet(summary))
+            return printSummary(path);
 
-    QStringList argv = args;
-    argv.prepend(QStringLiteral("r101 demo-db"));
-    if (!parser.parse(argv)) {
-        print(stderr, QStringLiteral("r101 demo-db: %1\n").arg(parser.errorText()));
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        print(stdout, parser.helpText());
-        return 0;
-    }
-    if (parser.positionalArguments().size() != 1) {
-        print(stderr, QStringLiteral("usage: r101 demo-db PATH [--seed N] [--days N] [--scale demo|year] [--force]\n"
-                                     "       r101 demo-db --summary PATH\n"));
-        return 2;
-    }
-    const QString path = parser.positionalArguments().first();
-    if (parser.isSet(summary))
-        return printSummary(path);
+        embedded::DemoOptions opt;
+        opt.seed = quint32(numberOption(parser, QStringLiteral("seed"), 0, 0xffffffffLL));
+        if (parser.isSet(days))
+            opt.days = int(numberOption(parser, QStringLiteral("days"), 1, 3660));
+        const QString scaleName = parser.value(scale);
+        if (scaleName == QLatin1String("year"))
+            opt.scale = embedded::DemoOptions::Year;
+        else if (scaleName != QLatin1String("demo"))
+            throw cli::UsageError("--scale is demo or year");
+        opt.overwrite = parser.isSet(force);
+#ifdef Q_OS_UNIX
+        if (isatty(STDERR_FILENO))
+            opt.progress = showProgress;
+#endif
+        opt.cancelled = [] { return g_interrupt != 0; };
 
-    embedded::DemoOptions opt;
-    qint64 n = 0;
-    if (!parseNumber(parser.value(seed), "seed", 0, 0xffffffffLL, &n))
-        return 2;
-    opt.seed = quint32(n);
-    if (parser.isSet(days)) {
-        if (!parseNumber(parser.value(days), "days", 1, 3660, &n))
-            return 2;
-        opt.days = int(n);
-    }
-    const QString scaleName = parser.value(scale);
-    if (scaleName == QLatin1String("year")) {
-        opt.scale = embedded::DemoOptions::Year;
-    } else if (scaleName != QLatin1String("demo")) {
-        print(stderr, QStringLiteral("r101 demo-db: --scale is demo or year\n"));
-        return 2;
-    }
-    opt.overwrite = parser.isSet(force);
-
-    try {
         QElapsedTimer timer;
         timer.start();
-        const embedded::DemoSummary s = embedded::createDemoDatabase(path, opt);
-        print(stdout, s.toText());
-        print(stdout, QStringLiteral("Generated in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1));
-        return 0;
-    } catch (const db::DbError &e) {
-        print(stderr, QStringLiteral("r101 demo-db: %1\n").arg(e.message()));
-        return 1;
-    }
+        InterruptGuard guard;
+        try {
+            const embedded::DemoSummary s = embedded::createDemoDatabase(path, opt);
+            print(stdout, s.toText());
+            print(stdout, QStringLiteral("Generated in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+            return int(cli::Ok);
+        } catch (const db::DbError &e) {
+            if (g_interrupt != 0) {
+                print(stderr, QStringLiteral("r101 demo-db: interrupted: %1 was not written\n").arg(path));
+                guard.endBySignal();
+            }
+            throw cli::Failure(e.message());
+        }
+    });
 }
 
 int cmdSummary(const QStringList &args)
 {
-    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
-        print(args.contains(QStringLiteral("--help")) ? stdout : stderr,
-              QStringLiteral("usage: r101 summary PATH\n"));
-        return args.contains(QStringLiteral("--help")) ? 0 : 2;
-    }
-    return printSummary(args.first());
+    const cli::CommandSpec spec{ QStringLiteral("summary"), QStringLiteral("PATH"),
+                                 QStringLiteral("Prints the figures of an existing embedded database."), {}, {} };
+    return cli::runCommand(spec, args, [&](const QCommandLineParser &parser) { return printSummary(singlePath(parser)); });
 }

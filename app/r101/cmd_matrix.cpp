@@ -3,14 +3,11 @@
 #include "cellsoption.h"
 #include "commands.h"
 
+#include "cli.h"
 #include "embeddedengine.h"
-#include "reports/r101/r101headless.h"
 #include "reports/r101/r101matrixexport.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-
-#include <cstdio>
 
 int cmdMatrix(const QStringList &args)
 {
@@ -18,31 +15,26 @@ int cmdMatrix(const QStringList &args)
     const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("json (default) or csv."),
                                     QStringLiteral("FORMAT"), QStringLiteral("json"));
     const QCommandLineOption output({ QStringLiteral("o"), QStringLiteral("output") },
-                                    QStringLiteral("File to write (default: standard output)."),
-                                    QStringLiteral("FILE"));
-    return r101::runHeadlessCommand(
-        QStringLiteral("matrix"), QStringLiteral("Prints the matrix of report R101 as JSON or CSV."), args,
-        [&](QCommandLineParser &p) {
-            p.addOption(format);
-            p.addOption(output);
-            p.addOption(cellsOption());
-        },
-        [&](QCommandLineParser &p) {
-            const QString fmt = p.value(format);
-            if (fmt != QLatin1String("json") && fmt != QLatin1String("csv"))
-                throw r101::UsageError("--format is json or csv");
-            const r101::CellMode cells = cellsFromOption(p);
-            r101::HeadlessReport report(r101::headlessOptions(p));
-            report.run().cellMode = cells;
-            report.compute();
-            const QByteArray bytes = fmt == QLatin1String("csv") ? r101::matrixCsv(report.run())
-                                                                  : r101::matrixJson(report.run());
-            if (!p.isSet(output)) {
-                std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-                return;
-            }
-            QFile file(p.value(output));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-                throw std::runtime_error(QStringLiteral("cannot write %1").arg(file.fileName()).toStdString());
-        });
+                                    QStringLiteral("File to write; - or none: standard output."),
+                                    QStringLiteral("FILE"), QStringLiteral("-"));
+    const cli::CommandSpec spec{ QStringLiteral("matrix"),
+                                 QStringLiteral("--db SERVER [--line ID] --date DAY [--format json|csv] [-o FILE] [options]"),
+                                 QStringLiteral("Prints the matrix of report R101 as JSON or CSV."),
+                                 { cli::Common::Db, cli::Common::User, cli::Common::Company, cli::Common::Line,
+                                   cli::Common::Date, cli::Common::FailOnEmpty },
+                                 { format, output, cellsOption() } };
+    return cli::runCommand(spec, args, [&](const QCommandLineParser &p) {
+        const QString fmt = p.value(format);
+        if (fmt != QLatin1String("json") && fmt != QLatin1String("csv"))
+            throw cli::UsageError("--format is json or csv");
+        const r101::CellMode cells = cellsFromOption(p);
+        r101::HeadlessReport report(cli::headlessOptions(spec, p));
+        report.run().cellMode = cells;
+        report.compute();
+        const QByteArray bytes = fmt == QLatin1String("csv")
+            ? r101::matrixCsv(report.run())
+            : r101::matrixJson(report.run(), { report.lineDescription(), report.sifCaption() });
+        cli::writeOutput(p.value(output), bytes);
+        return cli::statusForLots(p, report, report.lotCount());
+    });
 }

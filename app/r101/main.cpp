@@ -1,6 +1,7 @@
 // r101: command-line tool for headless work with the report module.
 //
-//   r101 <command> [arguments]     r101 help lists the commands
+//   r101 <command> [options]     r101 help lists the commands
+#include "cli.h"
 #include "commands.h"
 
 #include <QCoreApplication>
@@ -20,23 +21,38 @@ struct Command {
 
 // One row per subcommand.
 const Command kCommands[] = {
-    {"demo-db", "create a demo database: demo-db PATH [--seed N] [--days N] [--scale demo|year] [--force]",
+    {"demo-db", "create a demo database: r101 demo-db PATH [--seed N] [--days N] [--scale demo|year] [--force]",
      false, cmdDemoDb},
-    {"summary", "print the figures of an existing database: summary PATH", false, cmdSummary},
-    {"pdf", "report R101 as PDF: pdf --db SERVER [--user U] [--company N] [--line ID] --date dd/mm/yyyy|busiest [--cells set|per-cell] -o FILE",
+    {"summary", "the figures of an existing database: r101 summary PATH", false, cmdSummary},
+    {"lines", "the lines a user may choose: r101 lines --db SERVER [--user U] [--company N]", true, cmdLines},
+    {"pdf", "report R101 as PDF: r101 pdf --db SERVER [--line ID] --date DAY [--cells set|per-cell] -o FILE",
      true, cmdPdf},
-    {"matrix", "the R101 matrix: matrix --db SERVER [--line ID] --date dd/mm/yyyy|busiest [--format json|csv] [--cells set|per-cell] [-o FILE]",
+    {"matrix", "the R101 matrix: r101 matrix --db SERVER [--line ID] --date DAY [--format json|csv] [--cells set|per-cell] [-o FILE]",
      true, cmdMatrix},
-    {"check", "read-only health check of a database: check --db SERVER [--user U] [--company N]",
+    {"check", "read-only health check of a database: r101 check --db SERVER [--user U] [--company N]",
      false, cmdCheck},
 };
 
+const char kFooter[] =
+    "\n'r101 <command> --help' shows a command's options. DAY is dd/mm/yyyy, yyyy-mm-dd, today,\n"
+    "yesterday or busiest; SERVER is a database file (PATH or sqlite:PATH) or an Oracle connect\n"
+    "identifier (TNS alias, host:port/service).\n"
+    "\nEnvironment:\n"
+    "  R101_PASSWORD            password of an Oracle user (else asked on the terminal)\n"
+    "  R101_ROLE_PASSWORD       password of the role VORTA_USER (default: the shipped one)\n"
+    "  R101_ORACLE_ODBC_DRIVER  Oracle's ODBC driver in unixODBC (default \"Oracle 21 ODBC driver\")\n"
+    "  QT_QPA_PLATFORM          Qt platform; unset, r101 runs offscreen (no display needed)\n"
+    "\nExit status: 0 done; 1 failed (nothing partial is written); 2 usage error; 3 no lots\n"
+    "on the day with --fail-on-empty.\n"
+    "\nBuilt beside r101 (build/<preset>/app/): r101host, the reference host that opens the\n"
+    "report window; lookupdemo and formsdemo, demo programs of the lookup dialogs and forms.\n";
+
 void printUsage(FILE *out)
 {
-    std::fprintf(out, "usage: r101 <command> [arguments]\n\ncommands:\n");
+    std::fprintf(out, "usage: r101 <command> [options]\n\ncommands:\n");
     for (const Command &c : kCommands)
-        std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
-    std::fprintf(out, "\n'r101 <command> --help' shows a command's options.\n");
+        std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
+    std::fputs(kFooter, out);
 }
 
 const Command *findCommand(const char *name)
@@ -55,17 +71,18 @@ int main(int argc, char **argv)
     if (argc < 2 || qstrcmp(argv[1], "help") == 0 || qstrcmp(argv[1], "--help") == 0
         || qstrcmp(argv[1], "-h") == 0) {
         printUsage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+        return argc < 2 ? cli::Usage : cli::Ok;
     }
     const Command *command = findCommand(argv[1]);
     if (!command) {
         std::fprintf(stderr, "r101: unknown command '%s'\n\n", argv[1]);
         printUsage(stderr);
-        return 2;
+        return cli::Usage;
     }
-    if (command->needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");   // headless by nature
+    // Headless by nature: whatever DISPLAY says (a stale one would abort), unless the user
+    // chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
     if (command->needsGui)
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -12,9 +12,17 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
+#include <netdb.h>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,13 +40,18 @@ const char kUsage[] =
     "                       (default R101_PASSWORD; the password is never printed)\n"
     "  --company N          DEFAULT COMPANY\n"
     "  --set-company N      call SetEmpresa(N) after connecting\n"
-    "  --report MODE        open the report window: modal, modeless or none (default none)\n"
+    "  --report MODE        open the report window: modal, modeless or none (default none);\n"
+    "                       a window needs a display that answers (DISPLAY or WAYLAND_DISPLAY),\n"
+    "                       without one the report is refused (exit status 1)\n"
     "  --host-app           create the host's own application object before loading, as a\n"
     "                       Qt host does (otherwise the module creates its own)\n"
     "  --wait               after a modeless report, run the event loop until its window closes\n"
     "  --no-libexit         unload without calling LibExit (shows how the module refuses it)\n"
     "  --no-unload          end the process without unloading the module\n"
-    "Values given as options come before the lines of --config (the first line of a name counts).\n";
+    "Values given as options come before the lines of --config (the first line of a name counts).\n"
+    "Without --report no display is needed: with none that answers, Qt runs offscreen.\n"
+    "Exit status: 0 done; 1 an export failed or the report window cannot be shown; 2 usage\n"
+    "error; 3 the module cannot be loaded or unloaded.\n";
 
 struct Options {
     QString modulePath;
@@ -126,6 +139,96 @@ bool parseOptions(const QStringList &args, Options &o, QString &error)
         return false;
     }
     return true;
+}
+
+// Connects a socket to addr, waiting at most timeoutMs; true when a server accepted.
+bool answers(int domain, const sockaddr *addr, socklen_t length, int timeoutMs)
+{
+    const int fd = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    bool ok = ::connect(fd, addr, length) == 0;
+    if (!ok && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        ok = ::poll(&p, 1, timeoutMs) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0
+            && error == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool unixSocketAnswers(const QByteArray &path, bool abstract)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const int offset = abstract ? 1 : 0;   // an abstract name starts with a NUL byte
+    if (path.size() + offset >= int(sizeof addr.sun_path))
+        return false;
+    std::memcpy(addr.sun_path + offset, path.constData(), size_t(path.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    return answers(AF_UNIX, reinterpret_cast<const sockaddr *>(&addr), length, 2000);
+}
+
+// DISPLAY is "[host]:number[.screen]"; a local server listens on /tmp/.X11-unix/X<number>,
+// a remote one (as with ssh forwarding) on TCP port 6000 + number.
+bool xServerAnswers(const QString &display)
+{
+    const int colon = display.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    QString host = display.left(colon);
+    host = host.section(QLatin1Char('/'), -1);   // "unix/:0", "tcp/host:0"
+    bool ok = false;
+    const int number = display.mid(colon + 1).section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    if (!ok)
+        return false;
+    if (host.isEmpty() || host == QLatin1String("unix")) {
+        const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+        return unixSocketAnswers(path, true) || unixSocketAnswers(path, false);
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.toLocal8Bit().constData(), QByteArray::number(6000 + number).constData(), &hints,
+                      &found) != 0)
+        return false;
+    bool reached = false;
+    for (addrinfo *a = found; a && !reached; a = a->ai_next)
+        reached = answers(a->ai_family, a->ai_addr, a->ai_addrlen, 2000);
+    ::freeaddrinfo(found);
+    return reached;
+}
+
+bool waylandAnswers(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString path = name.startsWith(QLatin1Char('/'))
+        ? name : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name;
+    return unixSocketAnswers(QFile::encodeName(path), false);
+}
+
+// Why no window can be shown to anyone, or empty when a display answers. A modal report
+// window on a display nobody sees would wait for ever.
+QString displayProblem()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(';'), 0, 0)
+                                 .section(QLatin1Char(':'), 0, 0).trimmed();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return QStringLiteral("QT_QPA_PLATFORM=%1 shows no window").arg(platform);
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const bool x = platform.isEmpty() || platform == QLatin1String("xcb");
+    const bool w = platform.isEmpty() || platform.startsWith(QLatin1String("wayland"));
+    if (!x && !w)
+        return {};   // a platform of its own (eglfs, vnc...): trusted
+    if ((x && !display.isEmpty() && xServerAnswers(display)) || (w && waylandAnswers(wayland)))
+        return {};
+    if (display.isEmpty() && wayland.isEmpty())
+        return QStringLiteral("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+    return QStringLiteral("the display does not answer (DISPLAY=%1, WAYLAND_DISPLAY=%2)").arg(display, wayland);
 }
 
 // libr101.so next to this program (the build tree), else in the installed library folder.
@@ -255,6 +358,17 @@ int main(int argc, char **argv)
         printLine(QStringLiteral("r101host: %1").arg(error), stderr);
         std::fputs(kUsage, stderr);
         return Usage;
+    }
+
+    const QString noDisplay = displayProblem();
+    if (!noDisplay.isEmpty()) {
+        if (options.report != QLatin1String("none")) {
+            printLine(QStringLiteral("r101host: cannot open the report window: %1").arg(noDisplay), stderr);
+            return ExportFailed;
+        }
+        // Connecting, switching company and LibExit need no display; a stale one would abort.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
     std::optional<QApplication> hostApp;

@@ -208,7 +208,8 @@ QString fourTimesHeavier(const QString &path, const QTemporaryDir &dir, const r1
     c.setReadOnly(false);
     c.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + copy);
     c.open();
-    const QDate day = r101::parseReportDate(o.date);
+    QDate day;
+    r101::parseDay(o.date, &day);
     exec(c, QStringLiteral("BEGIN"));
     exec(c, QStringLiteral("CREATE TEMP TABLE DAY_LOTS AS SELECT L.ID_LOTE_ABATE FROM LOTE_ABATE L"
                            " JOIN ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"

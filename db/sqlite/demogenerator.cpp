@@ -24,6 +24,12 @@ namespace embedded {
 
 namespace {
 
+// Calendar days of the period the options ask for.
+int periodDays(const DemoOptions &opt)
+{
+    return opt.days > 0 ? opt.days : (opt.scale == DemoOptions::Year ? 730 : 30);
+}
+
 using detail::Statement;
 
 // ------------------------------------------------------------------ random numbers
@@ -334,8 +340,8 @@ void Generator::insertReferenceData(sqlite3 *db)
     {
         Statement s(db, "INSERT INTO ROLE_SENHA VALUES (?1, ?2)");
         s.bind(1, "VORTA_USER");
-        // The shipped default only; the clear text never enters the file.
-        s.bind(2, passwordHash(QStringLiteral("KTB930246057P3LNV8275DQ680734")));
+        // The installation's setting, so its sessions enable the role; only the hash is stored.
+        s.bind(2, passwordHash(rolePassword()));
         s.run();
     }
     {
@@ -460,9 +466,15 @@ void Generator::insertReferenceData(sqlite3 *db)
 void Generator::generateDays()
 {
     const QDate last(kDemoLastYear, kDemoLastMonth, kDemoLastDay);
-    const int days = m_opt.days > 0 ? m_opt.days : (m_opt.scale == DemoOptions::Year ? 730 : 30);
+    const int days = periodDays(m_opt);
     const int scale = m_opt.scale == DemoOptions::Year ? 2 : 0;
+    int done = 0;
     for (QDate day = last.addDays(1 - days); day <= last; day = day.addDays(1)) {
+        if (m_opt.cancelled && m_opt.cancelled())
+            throw db::DbError(QStringLiteral("Interrupted."));
+        if (m_opt.progress)
+            m_opt.progress(done, days);
+        ++done;
         if (day.dayOfWeek() == Qt::Sunday)
             continue;
         const bool saturday = day.dayOfWeek() == Qt::Saturday;
@@ -781,6 +793,12 @@ void fillDatabase(sqlite3 *db, const DemoOptions &opt)
     detail::exec(db, "PRAGMA locking_mode = EXCLUSIVE");
     detail::exec(db, "PRAGMA cache_size = -65536");
     detail::exec(db, "PRAGMA temp_store = MEMORY");
+    if (opt.cancelled) {
+        // Long statements (the final VACUUM) end early with SQLITE_INTERRUPT.
+        sqlite3_progress_handler(db, 100000, [](void *cancelled) -> int {
+            return (*static_cast<const std::function<bool()> *>(cancelled))() ? 1 : 0;
+        }, const_cast<std::function<bool()> *>(&opt.cancelled));
+    }
     detail::exec(db, schemaSql().toUtf8().constData());
     detail::exec(db, "BEGIN");
     Generator::insertReferenceData(db);
@@ -789,6 +807,9 @@ void fillDatabase(sqlite3 *db, const DemoOptions &opt)
         g.generateDays();
     }
     detail::exec(db, "COMMIT");
+    if (opt.progress) {
+        opt.progress(periodDays(opt), periodDays(opt));
+    }
     // Planner statistics help the report's heavy queries; VACUUM leaves a compact file.
     detail::exec(db, "ANALYZE");
     detail::exec(db, "PRAGMA temp_store = FILE");   // VACUUM's copy may be large

@@ -4,6 +4,7 @@
 #include "sqlitehelpers.h"
 
 #include "platform/db/connection.h"
+#include "session/modulesettings.h"
 
 #include <QSqlDriver>
 
@@ -74,8 +75,7 @@ void install()
 
 QString rolePassword()
 {
-    const QString fromEnv = qEnvironmentVariable("R101_ROLE_PASSWORD");
-    return fromEnv.isEmpty() ? QStringLiteral("KTB930246057P3LNV8275DQ680734") : fromEnv;
+    return session::rolePassword();
 }
 
 void createSchema(db::Connection &c)

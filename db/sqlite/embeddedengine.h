@@ -50,7 +50,7 @@ void install();
 // Server clock of SYSDATE(). Default (and after an empty function): the local wall clock.
 void setServerClock(std::function<QDateTime()> clock);
 
-// The role password setting: env R101_ROLE_PASSWORD, else the shipped default.
+// The role password setting, the same the session set-up sends (session::rolePassword).
 // Never log, print or show it.
 QString rolePassword();
 // SHA-256 of a role password as lower-case hex (what ROLE_SENHA stores).
@@ -61,6 +61,12 @@ struct DemoOptions {
     int days = 0;             // calendar days ending on kDemoLastDay; 0: 30 (Demo), 730 (Year)
     enum Scale { Demo, Year } scale = Demo;
     bool overwrite = false;   // replace an existing file instead of refusing
+    // Called after each calendar day (done of total); then once with done == total before
+    // the file is compacted. May be empty.
+    std::function<void(int done, int total)> progress;
+    // Polled while generating (also inside long statements); true ends the work with a
+    // db::DbError and no file is left behind. May be empty.
+    std::function<bool()> cancelled;
 };
 
 // Last calendar day of every demo period (a Friday).

@@ -1,7 +1,11 @@
 // The r101 tool's demo-db and summary commands, run as a user would.
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -22,8 +26,15 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void rolePasswordSetting_data();
+    void rolePasswordSetting();
+    void interruptedLeavesNoFile_data();
+    void interruptedLeavesNoFile();
 
 private:
+    // Runs the tool in dir with R101_ROLE_PASSWORD set to rolePassword (null: unset).
+    int run(const QString &dir, const QStringList &args, const QString &rolePassword, QString *err = nullptr);
+
     QTemporaryDir m_dir;
     QString m_tool;
 };
@@ -70,6 +81,82 @@ void TestDemoCli::commands()
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     QCOMPARE(p.exitCode(), exitCode);
     QVERIFY2((exitCode == 0 ? out : out + err).contains(output), qPrintable(out + err));
+}
+
+int TestDemoCli::run(const QString &dir, const QStringList &args, const QString &rolePassword, QString *err)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("R101_ROLE_PASSWORD"));
+    if (!rolePassword.isNull())
+        env.insert(QStringLiteral("R101_ROLE_PASSWORD"), rolePassword);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(m_tool, args);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (err)
+        *err = QString::fromLocal8Bit(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// The generator stores the hash of the installation's role password, the one the session
+// set-up then sends.
+void TestDemoCli::rolePasswordSetting_data()
+{
+    QTest::addColumn<QString>("generatedWith");   // null: the shipped default
+    QTest::addColumn<QString>("runWith");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString other = QStringLiteral("OUTRA-SENHA-2026");
+    QTest::newRow("changed setting, both") << other << other << 0 << QString();
+    QTest::newRow("default, both") << QString() << QString() << 0 << QString();
+    QTest::newRow("generated changed, run default") << other << QString() << 1 << "ORA-01979";
+    QTest::newRow("generated default, run changed") << QString() << other << 1 << "ORA-01979";
+}
+
+void TestDemoCli::rolePasswordSetting()
+{
+    QFETCH(QString, generatedWith);
+    QFETCH(QString, runWith);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(run(dir.path(), words({"demo-db", "r.db", "--days", "1"}), generatedWith), 0);
+    QString err;
+    QCOMPARE(run(dir.path(), words({"lines", "--db", "r.db"}), runWith, &err), exitCode);
+    QVERIFY2(err.contains(message), qPrintable(err));
+    if (!runWith.isEmpty())
+        QVERIFY(!err.contains(runWith));   // never shown
+}
+
+// SIGINT or SIGTERM while generating: the process ends by that signal and the folder holds
+// no file, neither the database nor its partial file.
+void TestDemoCli::interruptedLeavesNoFile_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TestDemoCli::interruptedLeavesNoFile()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(m_tool, words({"demo-db", "big.db", "--scale", "year"}));
+    QVERIFY(p.waitForStarted());
+    // Interrupted once the partial file exists, that is, while the generator writes it.
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir.path()).entryList(QDir::Files).isEmpty(), 60000);
+    ::kill(pid_t(p.processId()), signal);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("interrupted: big.db was not written")),
+             "the interruption is said");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDemoCli)

@@ -29,6 +29,8 @@ private slots:
     void demoDatabase();
     void configFileIsPassedAsItStands();
     void passwordIsNeverPrinted();
+    void withoutDisplay_data();
+    void withoutDisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -121,6 +123,48 @@ void TestR101Host::run()
     }
     if (!rolePassword.isEmpty())
         QVERIFY(!r.err.contains(rolePassword) && !r.out.contains(rolePassword));
+}
+
+// No display that answers: a report window is refused at once instead of waiting on a
+// window nobody sees; the calls that need no window still run.
+void TestR101Host::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("platform");   // QT_QPA_PLATFORM; empty: unset
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stdoutHas");
+    QTest::addColumn<QString>("stderrHas");
+    const QString server = QStringLiteral("sqlite:") + m_db;
+    const QString refused = QStringLiteral("r101host: cannot open the report window: ");
+    QTest::newRow("modal, stale DISPLAY") << args({"--server", server, "--report", "modal"}) << "" << 1 << ""
+                                          << refused + QStringLiteral("the display does not answer (DISPLAY=:99");
+    QTest::newRow("modeless, stale DISPLAY") << args({"--server", server, "--report", "modeless", "--wait"}) << "" << 1
+                                             << "" << refused;
+    QTest::newRow("modal, offscreen") << args({"--server", server, "--report", "modal"}) << "offscreen" << 1 << ""
+                                      << refused + QStringLiteral("QT_QPA_PLATFORM=offscreen shows no window");
+    QTest::newRow("no report, host application, stale DISPLAY")
+        << args({"--host-app", "--server", server, "--user", "DEMO"}) << "" << 0
+        << "DBSyncXE: ok\nLibExit: ok\nunloaded\n" << "";
+}
+
+void TestR101Host::withoutDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, platform);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stdoutHas);
+    QFETCH(QString, stderrHas);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));   // no server there
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const Result r = runHost(args, env);
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(stdoutHas), qPrintable(r.out));
+    QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
 }
 
 void TestR101Host::demoDatabase()

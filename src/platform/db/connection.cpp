@@ -65,12 +65,6 @@ QString odbcValue(const QString &v)
     return QLatin1Char('{') + escaped + QLatin1Char('}');
 }
 
-QString oracleOdbcDriverName()
-{
-    const QString env = qEnvironmentVariable("R101_ORACLE_ODBC_DRIVER").trimmed();
-    return env.isEmpty() ? QStringLiteral("Oracle 21 ODBC driver") : env;
-}
-
 QString installHint(const QString &driver)
 {
     return QStringLiteral(
@@ -129,6 +123,12 @@ void sortLongestFirst(QStringList &list)
 }
 
 } // namespace
+
+QString oracleOdbcDriverName()
+{
+    const QString env = qEnvironmentVariable("R101_ORACLE_ODBC_DRIVER").trimmed();
+    return env.isEmpty() ? QStringLiteral("Oracle 21 ODBC driver") : env;
+}
 
 QStringList Connection::connectionStringPasswords(const QString &text)
 {

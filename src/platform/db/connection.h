@@ -14,6 +14,10 @@ class Query;
 
 enum class Engine { None, Embedded, Oracle };
 
+// Name of Oracle's ODBC driver in unixODBC: the setting R101_ORACLE_ODBC_DRIVER, default
+// "Oracle 21 ODBC driver".
+QString oracleOdbcDriverName();
+
 // A database connection with a FireDAC-like parameter list of NAME=value pairs
 // ("Database", "User_Name", "Password", "DriverID" and any custom name such as
 // "DEFAULT COMPANY"). Names are compared without regard to case.

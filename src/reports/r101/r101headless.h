@@ -2,16 +2,13 @@
 
 #include "r101run.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
-
-#include <functional>
-
-class QCommandLineParser;
 
 namespace db {
 class Connection;
@@ -19,43 +16,39 @@ class Connection;
 
 namespace r101 {
 
-// A malformed command line (exit code 2); every other failure is a std::exception
-// (exit code 1).
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// What the report window would be given, from a command line.
+// What the report window would be given, without a window: the headless report that
+// scheduled jobs and tools run.
 struct HeadlessOptions {
-    QString server;                  // "SERVER NAME": sqlite:PATH, a .db file, or Oracle
+    QString server;                  // "SERVER NAME": sqlite:PATH or an Oracle connect identifier
     QString user;
     QString password;                // Oracle only; never printed
     std::optional<double> company;   // session company; default: the line's company
     std::optional<double> line;      // default: the first line of the list
-    QString date;                    // dd/mm/yyyy, or "busiest"
+    QString date;                    // a day as parseDay reads it; empty: only the line list
     QString locale;                  // number format locale; default: the system's
 };
 
-// Which options a command takes: the connection's (--db, --user, --company) alone, or those
-// and the report's (--line, --date, --locale).
-enum class OptionSet { Connection, Report };
-
-void addHeadlessOptions(QCommandLineParser &parser, OptionSet set = OptionSet::Report);
-// Reads them back; the password comes from R101_PASSWORD or, for Oracle, a prompt.
-HeadlessOptions headlessOptions(const QCommandLineParser &parser);
-// The connection's options alone (server, user, company, password).
-HeadlessOptions connectionOptions(const QCommandLineParser &parser);
-
-// Strict dd/mm/yyyy; an invalid QDate otherwise.
-QDate parseReportDate(const QString &text);
+// A day given as text: dd/mm/yyyy, yyyy-mm-dd, "today", "yesterday" (local clock), or
+// "busiest" (the line's busiest day, known only once connected).
+enum class DayText { Date, Busiest, Malformed, NotADate };
+// date is set for DayText::Date. NotADate: the shape is right but the day does not exist
+// (31/02/2026).
+DayText parseDay(const QString &text, QDate *date, const QDate &today = QDate::currentDate());
 
 // The day with the most slaughtered animals on a line (ties: the earliest); invalid when
 // the line has none.
 QDate busiestDay(db::Connection &connection, double line, int *animals = nullptr);
 
-// Connects as the module does (session set-up on open), resolves the line and the date,
-// and carries the same run the window carries.
+// One entry of the window's production-line list, in the list's order.
+struct LineChoice {
+    double id = 0;
+    double company = 0;
+    QString description;
+};
+
+// Connects as the module does (session set-up on open), opens the window's line list and,
+// given a day, resolves the line and the day and carries the same run the window carries.
+// Failures are std::exception (db::DbError for the database's own).
 class HeadlessReport {
 public:
     explicit HeadlessReport(const HeadlessOptions &options);
@@ -66,11 +59,19 @@ public:
     R101Run &run() { return *m_run; }
     const RunParameters &parameters() const { return m_params; }
     QString lineDescription() const { return m_lineDescription; }
+    // The lines the user may choose, as the window lists them.
+    QVector<LineChoice> lines();
+    // "N (description), ..." of lines(), for messages.
+    QString linesText();
 
     // Lot rows, emission flag, header and every cell (what a click does before the preview).
     void compute();
-    // compute(), then the report generated into a PDF file.
-    void writePdf(const QString &fileName);
+    // Lot rows of the computed run; 0 means the report is one blank page.
+    int lotCount();
+    // The inspection-service caption of the day's lots (empty without lots).
+    QString sifCaption();
+    // compute(), then the report generated as a PDF document, whole.
+    QByteArray pdf();
 
 private:
     std::unique_ptr<db::Connection> m_connection;
@@ -78,12 +79,5 @@ private:
     RunParameters m_params;
     QString m_lineDescription;
 };
-
-// Runs a subcommand: parses args (adding the common options and help), calls body, and
-// turns failures into "r101 <name>: message" on stderr with exit code 2 (usage) or 1.
-int runHeadlessCommand(const QString &name, const QString &description, const QStringList &args,
-                       const std::function<void(QCommandLineParser &)> &addOptions,
-                       const std::function<void(QCommandLineParser &)> &body,
-                       OptionSet set = OptionSet::Report);
 
 } // namespace r101

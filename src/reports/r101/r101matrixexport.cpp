@@ -1,5 +1,6 @@
 #include "r101matrixexport.h"
 
+#include "r101columns.h"
 #include "r101run.h"
 
 #include <QJsonArray>
@@ -47,18 +48,69 @@ QString csvNumber(double v)
     return text;
 }
 
+QString isoDay(const RunParameters &p)
+{
+    return p.dataAbate.toString(Qt::ISODate);
+}
+
+RunParameters runParameters(R101Run &run)
+{
+    return run.parameters ? run.parameters() : RunParameters{};
+}
+
+QString labelText(R101Run &run, const QString &name)
+{
+    const auto *label = run.layout.find<report::Label>(name);
+    return label ? label->caption() : QString();
+}
+
+// Header rows that have a stored column (at most 19).
+int computedColumns(R101Run &run)
+{
+    return qMin(int(run.headerRows().size()), kStoredColumns);
+}
+
 } // namespace
 
-QByteArray matrixJson(R101Run &run)
+QVector<PrintedColumn> printedColumns(R101Run &run)
 {
-    const RunParameters p = run.parameters ? run.parameters() : RunParameters{};
+    const QString desclassificacoes = labelText(run, QStringLiteral("ppLblDesclassificacoes"));
+    const QString habilitacoes = labelText(run, QStringLiteral("ppLblProcedencia"));
+    QVector<PrintedColumn> out;
+    for (int n = 1; n <= computedColumns(run); ++n) {
+        QString caption = run.headerRows().at(n - 1).cabecalho;   // column 19 has no slot
+        if (n == 4)
+            caption = labelText(run, QStringLiteral("ppLabel8"));
+        else if (n <= kSlotCount)
+            caption = labelText(run, captionLabelName(n));
+        out.append({ caption, n < kFirstHabilitationSlot ? desclassificacoes : habilitacoes });
+    }
+    return out;
+}
+
+QByteArray matrixJson(R101Run &run, const MatrixContext &context)
+{
+    const RunParameters p = runParameters(run);
+    const QVector<PrintedColumn> printed = printedColumns(run);
     QJsonArray header;
-    for (const HeaderRow &h : run.headerRows()) {
-        header.append(QJsonObject{ { QStringLiteral("CABECALHO"), h.cabecalho },
-                                   { QStringLiteral("SIGLA"), h.sigla },
-                                   { QStringLiteral("TIPO_GRUPO"), h.tipoGrupo },
-                                   { QStringLiteral("CONDENACAO"), h.condenacao },
-                                   { QStringLiteral("NAO_APREENDIDAS"), h.naoApreendidas } });
+    QVector<QJsonObject> cellHeads;
+    for (int n = 1; n <= int(run.headerRows().size()); ++n) {
+        const HeaderRow &h = run.headerRows().at(n - 1);
+        QJsonObject row{ { QStringLiteral("CABECALHO"), h.cabecalho },
+                         { QStringLiteral("SIGLA"), h.sigla },
+                         { QStringLiteral("TIPO_GRUPO"), h.tipoGrupo },
+                         { QStringLiteral("CONDENACAO"), h.condenacao },
+                         { QStringLiteral("NAO_APREENDIDAS"), h.naoApreendidas } };
+        if (n <= printed.size()) {
+            row.insert(QStringLiteral("caption"), printed.at(n - 1).caption);
+            row.insert(QStringLiteral("group"), printed.at(n - 1).group);
+            cellHeads.append(QJsonObject{ { QStringLiteral("column"), n },
+                                          { QStringLiteral("caption"), printed.at(n - 1).caption },
+                                          { QStringLiteral("SIGLA"), h.sigla },
+                                          { QStringLiteral("TIPO_GRUPO"), h.tipoGrupo },
+                                          { QStringLiteral("group"), printed.at(n - 1).group } });
+        }
+        header.append(row);
     }
     QJsonArray lots;
     db::ClientDataSet &cds = run.cds_Relatorio;
@@ -70,10 +122,19 @@ QByteArray matrixJson(R101Run &run)
         lot.insert(kRecebido, received.isNull() ? QJsonValue() : QJsonValue(received.asFloat()));
         for (int n = 1; n <= kStoredColumns; ++n)
             lot.insert(column(n), cds.fieldByName(column(n)).asFloat());
+        QJsonArray cells;
+        for (int n = 1; n <= cellHeads.size(); ++n) {
+            QJsonObject cell = cellHeads.at(n - 1);
+            cell.insert(QStringLiteral("value"), cds.fieldByName(column(n)).asFloat());
+            cells.append(cell);
+        }
+        lot.insert(QStringLiteral("cells"), cells);
         lots.append(lot);
     });
     const QJsonObject doc{ { QStringLiteral("line"), p.idLinhaProducao },
-                           { QStringLiteral("date"), p.dataAbate.toString(QStringLiteral("dd/MM/yyyy")) },
+                           { QStringLiteral("lineDescription"), context.lineDescription },
+                           { QStringLiteral("date"), isoDay(p) },
+                           { QStringLiteral("sif"), context.sif },
                            { QStringLiteral("header"), header },
                            { QStringLiteral("lots"), lots } };
     return QJsonDocument(doc).toJson(QJsonDocument::Indented);
@@ -81,11 +142,15 @@ QByteArray matrixJson(R101Run &run)
 
 QByteArray matrixCsv(R101Run &run)
 {
-    const int columns = qMin(int(run.headerRows().size()), kStoredColumns);
+    const RunParameters p = runParameters(run);
+    const QString line = QString::number(p.idLinhaProducao, 'f', 0);
+    const QString day = isoDay(p);
+    const int columns = computedColumns(run);
     QStringList lines;
-    QStringList head{ QStringLiteral("Lote"), QStringLiteral("Recebidos"), QStringLiteral("Habilitação") };
-    for (int n = 0; n < columns; ++n)
-        head << csvField(run.headerRows().at(n).cabecalho);
+    QStringList head{ QStringLiteral("Linha"), QStringLiteral("Data"), QStringLiteral("Lote"),
+                      QStringLiteral("Recebidos"), QStringLiteral("Habilitação") };
+    for (const PrintedColumn &c : printedColumns(run))
+        head << csvField(c.caption);
     lines << head.join(QLatin1Char(';'));
 
     double receivedSum = 0;
@@ -93,7 +158,7 @@ QByteArray matrixCsv(R101Run &run)
     db::ClientDataSet &cds = run.cds_Relatorio;
     forEachLot(cds, [&] {
         const db::Field received = cds.fieldByName(kRecebido);
-        QStringList row{ csvField(cds.fieldByName(kLote).asString()),
+        QStringList row{ line, day, csvField(cds.fieldByName(kLote).asString()),
                          received.isNull() ? QString() : csvNumber(received.asFloat()),
                          csvField(cds.fieldByName(kDestino).asString()) };
         receivedSum += received.asFloat();
@@ -104,7 +169,7 @@ QByteArray matrixCsv(R101Run &run)
         }
         lines << row.join(QLatin1Char(';'));
     });
-    QStringList total{ QStringLiteral("TOTAL"), csvNumber(receivedSum), QString() };
+    QStringList total{ line, day, QStringLiteral("TOTAL"), csvNumber(receivedSum), QString() };
     for (double s : sums)
         total << csvNumber(s);
     lines << total.join(QLatin1Char(';'));

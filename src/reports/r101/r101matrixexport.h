@@ -1,21 +1,41 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QVector>
 
 namespace r101 {
 
 class R101Run;
 
+// What the page prints over matrix column n of a computed run: the caption in the column's
+// own cell of the caption rows, and the group title above it. Column 4 reads "Sequestro",
+// the sub-caption under the caption of header row 4 that spans columns 4 to 6.
+struct PrintedColumn {
+    QString caption;
+    QString group;   // "Desclassificações" over columns 1 to 8, "Total por Habilitação" after
+};
+QVector<PrintedColumn> printedColumns(R101Run &run);
+
+// The line and day a matrix belongs to, for its readers.
+struct MatrixContext {
+    QString lineDescription;   // DESCRICAO of the line
+    QString sif;               // the SIF caption of the day's lots (empty without lots)
+};
+
 // The matrix of a computed run, for other programs.
 //
-// JSON: {"line", "date" (dd/mm/yyyy), "header": [{CABECALHO, SIGLA, TIPO_GRUPO,
-// CONDENACAO, NAO_APREENDIDAS}], "lots": [{ID_LOTE_ABATE, LOTE, DESTINO, TOTAL_RECEBIDO
-// (null without pens), COLUNA1..COLUNA19}]}, numbers as numbers.
-QByteArray matrixJson(R101Run &run);
+// JSON: {"line", "lineDescription", "date" (yyyy-mm-dd), "sif", "header": [{CABECALHO,
+// SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS, caption, group}], "lots": [{ID_LOTE_ABATE,
+// LOTE, DESTINO, TOTAL_RECEBIDO (null without pens), COLUNA1..COLUNA19, "cells":
+// [{column, caption, SIGLA, TIPO_GRUPO, group, value}] }]}, numbers as numbers. The cells
+// pair each computed column with its header, so a reader needs no join.
+QByteArray matrixJson(R101Run &run, const MatrixContext &context);
 
-// CSV for a Brazilian spreadsheet: UTF-8 with BOM, ';' between fields, CRLF line ends,
-// decimal comma, no thousands grouping. Header line "Lote;Recebidos;Habilitação;" then the
-// column captions; one line per lot; a last "TOTAL" line with the sums.
+// CSV for a spreadsheet: UTF-8 with BOM, ';' between fields, CRLF line ends, decimal comma,
+// no thousands grouping. Header line "Linha;Data;Lote;Recebidos;Habilitação;" then the
+// printed column captions; one line per lot carrying the line key and the day (yyyy-mm-dd),
+// so several days concatenate; the lot number as printed ("01"); a last "TOTAL" line.
 QByteArray matrixCsv(R101Run &run);
 
 } // namespace r101

@@ -1,0 +1,180 @@
+#include "cli.h"
+
+#include <QCommandLineParser>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+const QString kDb = QStringLiteral("db");
+const QString kUser = QStringLiteral("user");
+const QString kCompany = QStringLiteral("company");
+const QString kLine = QStringLiteral("line");
+const QString kDate = QStringLiteral("date");
+const QString kLocale = QStringLiteral("locale");
+const QString kFailOnEmpty = QStringLiteral("fail-on-empty");
+
+QCommandLineOption commonOption(Common which)
+{
+    switch (which) {
+    case Common::Db:
+        return { kDb,
+                 QStringLiteral("Database: a file of the embedded engine (PATH or sqlite:PATH), or an "
+                                "Oracle connect identifier (TNS alias, host:port/service, odbc:...)."),
+                 QStringLiteral("SERVER") };
+    case Common::User:
+        return { kUser, QStringLiteral("Database user (default DEMO)."), QStringLiteral("U") };
+    case Common::Company:
+        return { kCompany, QStringLiteral("Session company (default: the line's company)."),
+                 QStringLiteral("N") };
+    case Common::Line:
+        return { kLine,
+                 QStringLiteral("Production line key (default: the first line of the list; "
+                                "'r101 lines' lists them)."),
+                 QStringLiteral("ID") };
+    case Common::Date:
+        return { kDate,
+                 QStringLiteral("Slaughter day: dd/mm/yyyy, yyyy-mm-dd, today, yesterday, or "
+                                "busiest (the line's busiest day)."),
+                 QStringLiteral("DAY") };
+    case Common::Locale:
+        return { kLocale, QStringLiteral("Number format locale, e.g. pt_BR (default: the system's)."),
+                 QStringLiteral("NAME") };
+    case Common::FailOnEmpty:
+        return { kFailOnEmpty,
+                 QStringLiteral("Exit with status 3 when the day has no lots (the output is still "
+                                "written).") };
+    }
+    Q_UNREACHABLE();
+}
+
+const char kEnvironment[] =
+    "\nEnvironment:\n"
+    "  R101_PASSWORD            password of an Oracle user (else asked on the terminal)\n"
+    "  R101_ROLE_PASSWORD       password of the role VORTA_USER (default: the shipped one)\n"
+    "  R101_ORACLE_ODBC_DRIVER  Oracle's ODBC driver in unixODBC (default \"Oracle 21 ODBC driver\")\n"
+    "  QT_QPA_PLATFORM          Qt platform; unset, r101 runs offscreen (no display needed)\n";
+
+const char kExitStatus[] =
+    "\nExit status: 0 done; 1 failed (connection, database, run or output: no partial file is\n"
+    "left and an existing file keeps its content); 2 usage error; 3 the day has no lots and\n"
+    "--fail-on-empty was given.\n";
+
+// Qt's help text with our own first line: "Usage: r101 <command> <synopsis>".
+QString helpText(const CommandSpec &spec, const QCommandLineParser &parser)
+{
+    QString text = parser.helpText();
+    text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+    return QStringLiteral("Usage: r101 %1 %2\n").arg(spec.name, spec.synopsis) + text
+        + QLatin1String(kEnvironment) + QLatin1String(kExitStatus);
+}
+
+double numberOption(const QCommandLineParser &parser, const QString &name)
+{
+    bool ok = false;
+    const double v = parser.value(name).toDouble(&ok);
+    if (!ok)
+        throw UsageError(QStringLiteral("--%1 needs a number, not '%2'").arg(name, parser.value(name)));
+    return v;
+}
+
+// True when name is a locale Qt knows (QLocale falls back to "C" for any other text).
+bool knownLocale(const QString &name)
+{
+    const QLocale locale(name);
+    return locale.language() != QLocale::C || name == QLatin1String("C") || name == QLatin1String("POSIX");
+}
+
+QString checkedDay(const QString &text)
+{
+    QDate day;
+    switch (r101::parseDay(text, &day)) {
+    case r101::DayText::Busiest:
+        return QStringLiteral("busiest");
+    case r101::DayText::Date:
+        return day.toString(Qt::ISODate);   // "today" is read once
+    case r101::DayText::NotADate:
+        throw UsageError(QStringLiteral("'%1' is not a date: that day does not exist").arg(text));
+    case r101::DayText::Malformed:
+        break;
+    }
+    throw UsageError(QStringLiteral("malformed date '%1': expected dd/mm/yyyy, yyyy-mm-dd, today, "
+                                    "yesterday or busiest").arg(text));
+}
+
+} // namespace
+
+int runCommand(const CommandSpec &spec, const QStringList &args,
+               const std::function<int(const QCommandLineParser &)> &body)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(spec.description);
+    const QCommandLineOption help = parser.addHelpOption();
+    for (Common c : spec.common)
+        parser.addOption(commonOption(c));
+    for (const QCommandLineOption &o : spec.own)
+        parser.addOption(o);
+    const QString name = spec.name;
+    try {
+        if (!parser.parse(QStringList{ QStringLiteral("r101 ") + name } + args))
+            throw UsageError(parser.errorText());
+        if (parser.isSet(help)) {
+            std::fputs(helpText(spec, parser).toLocal8Bit().constData(), stdout);
+            return Ok;
+        }
+        return body(parser);
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "r101 %s: %s\nusage: r101 %s %s\n'r101 %s --help' shows the options.\n",
+                     qPrintable(name), e.what(), qPrintable(name), qPrintable(spec.synopsis), qPrintable(name));
+        return Usage;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "r101 %s: %s\n", qPrintable(name), e.what());
+        return Failed;
+    }
+}
+
+r101::HeadlessOptions headlessOptions(const CommandSpec &spec, const QCommandLineParser &parser)
+{
+    if (!parser.positionalArguments().isEmpty())
+        throw UsageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+    const QStringList given = parser.optionNames();
+    r101::HeadlessOptions o;
+    // Everything that needs no database is checked first.
+    if (given.contains(kCompany))
+        o.company = numberOption(parser, kCompany);
+    if (given.contains(kLine))
+        o.line = numberOption(parser, kLine);
+    if (given.contains(kDate))
+        o.date = checkedDay(parser.value(kDate));
+    else if (spec.common.contains(Common::Date))
+        throw UsageError("--date is required (dd/mm/yyyy, yyyy-mm-dd, today, yesterday or busiest)");
+    if (given.contains(kLocale)) {
+        o.locale = parser.value(kLocale);
+        if (!knownLocale(o.locale))
+            throw UsageError(QStringLiteral("unknown locale '%1' (a name such as pt_BR or en_US)").arg(o.locale));
+    }
+    const QString db = parser.value(kDb);
+    if (db.trimmed().isEmpty())
+        throw UsageError("--db is required");
+    o.user = given.contains(kUser) ? parser.value(kUser) : QStringLiteral("DEMO");
+    o.server = resolveDatabase(db);
+    // An ODBC connection string may carry its own credentials, or need none.
+    if (isOracle(o.server))
+        o.password = oraclePassword(o.user, !o.server.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive));
+    return o;
+}
+
+int statusForLots(const QCommandLineParser &parser, const r101::HeadlessReport &report, int lots)
+{
+    if (lots > 0)
+        return Ok;
+    std::fprintf(stderr, "r101: no lots on line %s on %s: the report is one blank page\n",
+                 qPrintable(QString::number(report.parameters().idLinhaProducao)),
+                 qPrintable(report.parameters().dataAbate.toString(QStringLiteral("dd/MM/yyyy"))));
+    return parser.optionNames().contains(kFailOnEmpty) ? NoLots : Ok;
+}
+
+} // namespace cli

@@ -1,0 +1,84 @@
+#pragma once
+
+// What every subcommand of the r101 tool shares: exit statuses, the options that reach the
+// report database, their reading into the headless report's options, and outputs.
+
+#include "reports/r101/r101headless.h"
+
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+class QCommandLineParser;
+
+namespace cli {
+
+// Exit statuses of the tool (listed in its help and in the README).
+enum ExitStatus {
+    Ok = 0,
+    Failed = 1,   // connection, database, run or output failure; nothing partial is left
+    Usage = 2,    // malformed command line
+    NoLots = 3,   // the day has no lots and --fail-on-empty was given (output still written)
+};
+
+// A malformed command line: exit status 2 with a pointer to --help.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A failure with its message as it stands: exit status 1.
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    explicit Failure(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Options shared by the commands that read the report database; each command names the
+// ones it uses and no other is accepted.
+enum class Common { Db, User, Company, Line, Date, Locale, FailOnEmpty };
+
+struct CommandSpec {
+    QString name;                       // "pdf"
+    QString synopsis;                   // after "r101 pdf "
+    QString description;
+    QList<Common> common;
+    QList<QCommandLineOption> own;      // options of this command alone
+};
+
+// Parses args for spec (help included), runs body and turns failures into
+// "r101 <name>: message" on stderr with the matching exit status. body returns the status.
+int runCommand(const CommandSpec &spec, const QStringList &args,
+               const std::function<int(const QCommandLineParser &)> &body);
+
+// The report database, user, company, line, day and locale of a command line parsed for
+// spec (the day is required when spec has it). Every check that needs no database comes
+// first; then the database is resolved (resolveDatabase) and an Oracle password read.
+r101::HeadlessOptions headlessOptions(const CommandSpec &spec, const QCommandLineParser &parser);
+
+// "sqlite:PATH" for a file, the identifier itself for Oracle. A value that names an
+// existing file or folder, has a file extension or holds a path separator is a file: it must
+// be an R101 database. Only a connect identifier (TNS alias, host:port/service, odbc:...)
+// is Oracle, and only when an Oracle client is installed. Throws Failure.
+QString resolveDatabase(const QString &value);
+// True when --db selects Oracle (resolveDatabase returned an identifier).
+bool isOracle(const QString &resolved);
+
+// The password of an Oracle user: R101_PASSWORD, else asked on the terminal without echo
+// (read from standard input as it is when that is no terminal). Empty and required: Failure.
+QString oraclePassword(const QString &user, bool required);
+
+// Writes bytes to target as a whole: "-" is standard output; a file is written beside itself
+// and renamed into place, so on failure nothing is left and an existing file keeps its
+// content. Throws Failure with the system's reason.
+void writeOutput(const QString &target, const QByteArray &bytes);
+
+// The --fail-on-empty rule: says on stderr that the day has no lots and returns the status.
+int statusForLots(const QCommandLineParser &parser, const r101::HeadlessReport &report, int lots);
+
+} // namespace cli

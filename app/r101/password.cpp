@@ -1,0 +1,55 @@
+// The password of an Oracle user, never on the command line.
+
+#include "cli.h"
+
+#include <cstdio>
+#include <string>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace cli {
+
+namespace {
+
+// Reads a line from the terminal without echo, or from standard input as it is.
+QString readPassword(const QString &prompt)
+{
+    std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
+    std::fflush(stderr);
+#ifdef Q_OS_UNIX
+    termios saved{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+#endif
+    std::string line;
+    for (int ch = std::getchar(); ch != EOF && ch != '\n'; ch = std::getchar())
+        line.push_back(char(ch));
+#ifdef Q_OS_UNIX
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputc('\n', stderr);
+    }
+#endif
+    return QString::fromLocal8Bit(line.c_str());
+}
+
+} // namespace
+
+QString oraclePassword(const QString &user, bool required)
+{
+    QString password = qEnvironmentVariable("R101_PASSWORD");
+    if (password.isEmpty())
+        password = readPassword(QStringLiteral("Password for %1: ").arg(user));
+    if (password.isEmpty() && required)
+        throw Failure(QStringLiteral("no password for Oracle user %1: set R101_PASSWORD or type it when asked").arg(user));
+    return password;
+}
+
+} // namespace cli
