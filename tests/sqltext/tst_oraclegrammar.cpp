@@ -5,6 +5,7 @@
 // parsed too. Broken copies of real texts show that the check refuses what Oracle would.
 
 #include "lookup/lookupsql.h"
+#include "reports/r101/r101check.h"
 #include "reports/r101/r101statements.h"
 #include "session/sessionstatements.h"
 
@@ -36,6 +37,15 @@ QList<Text> r101Texts()
     QList<Text> out;
     for (const r101::StatementTexts &s : r101::statements())
         out.append({QStringLiteral("r101 ") + s.name, s.oracle.join(QLatin1Char('\n'))});
+    return out;
+}
+
+// The health check's own statements: server version, server functions, a read per table.
+QList<Text> checkTexts()
+{
+    QList<Text> out;
+    for (const r101::CheckStatement &s : r101::checkStatements())
+        out.append({QStringLiteral("check ") + s.name, s.oracle});
     return out;
 }
 
@@ -155,7 +165,7 @@ void TestOracleGrammar::initTestCase()
     }
 
     QJsonArray input;
-    for (const QList<Text> &group : {r101Texts(), sessionTexts(), lookupTexts(), brokenTexts()}) {
+    for (const QList<Text> &group : {r101Texts(), checkTexts(), sessionTexts(), lookupTexts(), brokenTexts()}) {
         for (const Text &t : group)
             input.append(QJsonObject{{QStringLiteral("name"), t.name}, {QStringLiteral("text"), t.sql}});
     }
@@ -177,7 +187,7 @@ void TestOracleGrammar::statementParses_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("sql");
-    for (const QList<Text> &group : {r101Texts(), sessionTexts(), lookupTexts()}) {
+    for (const QList<Text> &group : {r101Texts(), checkTexts(), sessionTexts(), lookupTexts()}) {
         for (const Text &t : group)
             QTest::newRow(qPrintable(t.name)) << t.name << t.sql;
     }
