@@ -43,6 +43,15 @@ QList<Text> r101Texts()
     return out;
 }
 
+// The health check's own statements: server version, server functions, a read per table.
+QList<Text> checkTexts()
+{
+    QList<Text> out;
+    for (const r101::CheckStatement &s : r101::checkStatements())
+        out.append({QStringLiteral("check ") + s.name, s.oracle});
+    return out;
+}
+
 // As sent: SET ROLE with the quoted password spliced in.
 QList<Text> sessionTexts()
 {
@@ -159,7 +168,7 @@ void TestOracleGrammar::initTestCase()
     }
 
     QJsonArray input;
-    for (const QList<Text> &group : {r101Texts(), sessionTexts(), lookupTexts(), brokenTexts()}) {
+    for (const QList<Text> &group : {r101Texts(), checkTexts(), sessionTexts(), lookupTexts(), brokenTexts()}) {
         for (const Text &t : group)
             input.append(QJsonObject{{QStringLiteral("name"), t.name}, {QStringLiteral("text"), t.sql}});
     }
@@ -181,7 +190,7 @@ void TestOracleGrammar::statementParses_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("sql");
-    for (const QList<Text> &group : {r101Texts(), sessionTexts(), lookupTexts()}) {
+    for (const QList<Text> &group : {r101Texts(), checkTexts(), sessionTexts(), lookupTexts()}) {
         for (const Text &t : group)
             QTest::newRow(qPrintable(t.name)) << t.name << t.sql;
     }
