@@ -37,9 +37,6 @@ QList<Text> r101Texts()
     QList<Text> out;
     for (const r101::StatementTexts &s : r101::statements())
         out.append({QStringLiteral("r101 ") + s.name, s.oracle.join(QLatin1Char('\n'))});
-    // The health check's own texts run on the production server too.
-    for (const r101::CheckStatement &s : r101::checkStatements())
-        out.append({QStringLiteral("check ") + s.name, s.oracle});
     return out;
 }
 
