@@ -7,6 +7,18 @@
 
 namespace cli {
 
+const char kEnvironmentHelp[] =
+    "\nEnvironment:\n"
+    "  R101_PASSWORD            password of an Oracle user (else asked on the terminal)\n"
+    "  R101_ROLE_PASSWORD       password of the role VORTA_USER (default: the shipped one)\n"
+    "  R101_ORACLE_ODBC_DRIVER  Oracle's ODBC driver in unixODBC (default \"Oracle 21 ODBC driver\")\n"
+    "  QT_QPA_PLATFORM          Qt platform; unset, r101 runs offscreen (no display needed)\n";
+
+const char kExitStatusHelp[] =
+    "\nExit status: 0 done; 1 failed (connection, database, run or output: no partial file is\n"
+    "left and an existing file keeps its content); 2 usage error; 3 the day has no lots and\n"
+    "--fail-on-empty was given.\n";
+
 namespace {
 
 const QString kDb = QStringLiteral("db");
@@ -51,25 +63,13 @@ QCommandLineOption commonOption(Common which)
     Q_UNREACHABLE();
 }
 
-const char kEnvironment[] =
-    "\nEnvironment:\n"
-    "  R101_PASSWORD            password of an Oracle user (else asked on the terminal)\n"
-    "  R101_ROLE_PASSWORD       password of the role VORTA_USER (default: the shipped one)\n"
-    "  R101_ORACLE_ODBC_DRIVER  Oracle's ODBC driver in unixODBC (default \"Oracle 21 ODBC driver\")\n"
-    "  QT_QPA_PLATFORM          Qt platform; unset, r101 runs offscreen (no display needed)\n";
-
-const char kExitStatus[] =
-    "\nExit status: 0 done; 1 failed (connection, database, run or output: no partial file is\n"
-    "left and an existing file keeps its content); 2 usage error; 3 the day has no lots and\n"
-    "--fail-on-empty was given.\n";
-
 // Qt's help text with our own first line: "Usage: r101 <command> <synopsis>".
 QString helpText(const CommandSpec &spec, const QCommandLineParser &parser)
 {
     QString text = parser.helpText();
     text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
     return QStringLiteral("Usage: r101 %1 %2\n").arg(spec.name, spec.synopsis) + text
-        + QLatin1String(kEnvironment) + QLatin1String(kExitStatus);
+        + QLatin1String(kEnvironmentHelp) + QLatin1String(kExitStatusHelp);
 }
 
 double numberOption(const QCommandLineParser &parser, const QString &name)

@@ -25,6 +25,10 @@ enum ExitStatus {
     NoLots = 3,   // the day has no lots and --fail-on-empty was given (output still written)
 };
 
+// Help texts every command's --help and the tool's usage end with.
+extern const char kEnvironmentHelp[];
+extern const char kExitStatusHelp[];
+
 // A malformed command line: exit status 2 with a pointer to --help.
 class UsageError : public std::runtime_error {
 public:

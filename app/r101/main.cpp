@@ -33,17 +33,12 @@ const Command kCommands[] = {
      false, cmdCheck},
 };
 
-const char kFooter[] =
+const char kCommandsHelp[] =
     "\n'r101 <command> --help' shows a command's options. DAY is dd/mm/yyyy, yyyy-mm-dd, today,\n"
     "yesterday or busiest; SERVER is a database file (PATH or sqlite:PATH) or an Oracle connect\n"
-    "identifier (TNS alias, host:port/service).\n"
-    "\nEnvironment:\n"
-    "  R101_PASSWORD            password of an Oracle user (else asked on the terminal)\n"
-    "  R101_ROLE_PASSWORD       password of the role VORTA_USER (default: the shipped one)\n"
-    "  R101_ORACLE_ODBC_DRIVER  Oracle's ODBC driver in unixODBC (default \"Oracle 21 ODBC driver\")\n"
-    "  QT_QPA_PLATFORM          Qt platform; unset, r101 runs offscreen (no display needed)\n"
-    "\nExit status: 0 done; 1 failed (nothing partial is written); 2 usage error; 3 no lots\n"
-    "on the day with --fail-on-empty.\n"
+    "identifier (TNS alias, host:port/service).\n";
+
+const char kProgramsHelp[] =
     "\nBuilt beside r101 (build/<preset>/app/): r101host, the reference host that opens the\n"
     "report window; lookupdemo and formsdemo, demo programs of the lookup dialogs and forms.\n";
 
@@ -52,7 +47,10 @@ void printUsage(FILE *out)
     std::fprintf(out, "usage: r101 <command> [options]\n\ncommands:\n");
     for (const Command &c : kCommands)
         std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
-    std::fputs(kFooter, out);
+    std::fputs(kCommandsHelp, out);
+    std::fputs(cli::kEnvironmentHelp, out);
+    std::fputs(cli::kExitStatusHelp, out);
+    std::fputs(kProgramsHelp, out);
 }
 
 const Command *findCommand(const char *name)
