@@ -6,7 +6,7 @@
 // Without a dialog option both dialogs open one after the other and the chosen values are
 // printed. A missing database file is created as a small demo database first.
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "lookup/lookupdialogs.h"
 #include "lookup/pesquisaglobal7.h"
 #include "lookup/pesquisaglobal7report.h"

@@ -2,7 +2,7 @@
 #include "commands.h"
 
 #include "cli.h"
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "platform/db/dberror.h"
 

@@ -1,7 +1,7 @@
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "demologo.h"
-#include "sqlitehelpers.h"
+#include "embedded/sqlitehelpers.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
-#include "sqlitehelpers.h"
+#include "embedded/sqlitehelpers.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
-#include "sqlfunctions.h"
-#include "sqlitehelpers.h"
+#include "embedded/sqlfunctions.h"
+#include "embedded/sqlitehelpers.h"
 
 #include "platform/db/connection.h"
 #include "session/modulesettings.h"

@@ -1,4 +1,4 @@
-#include "jsonfieldmap.h"
+#include "integration/jsonfieldmap.h"
 
 TJSONFieldMap::~TJSONFieldMap()
 {

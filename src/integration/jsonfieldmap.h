@@ -1,6 +1,6 @@
 #pragma once
 
-#include "udedadosparajson.h"
+#include "integration/udedadosparajson.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "umapeamentodadosparajson.h"
+#include "integration/umapeamentodadosparajson.h"
 
 TJSONFieldMap *MapaLoteAbate = nullptr;
 TJSONFieldMap *MapaNotaFiscal = nullptr;

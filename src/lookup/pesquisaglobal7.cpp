@@ -1,6 +1,6 @@
-#include "pesquisaglobal7.h"
+#include "lookup/pesquisaglobal7.h"
 
-#include "forms/uihooks.h"
+#include "widgets/uihooks.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/query.h"

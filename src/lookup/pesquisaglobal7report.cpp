@@ -1,9 +1,9 @@
-#include "pesquisaglobal7report.h"
+#include "lookup/pesquisaglobal7report.h"
 
-#include "gridslotmodel.h"
+#include "lookup/gridslotmodel.h"
 
-#include "forms/eabort.h"
-#include "forms/uihooks.h"
+#include "widgets/eabort.h"
+#include "widgets/uihooks.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 

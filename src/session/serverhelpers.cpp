@@ -1,7 +1,7 @@
-#include "serverhelpers.h"
+#include "session/serverhelpers.h"
 
-#include "globallibrary.h"
-#include "sessionstatements.h"
+#include "session/globallibrary.h"
+#include "session/sessionstatements.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"

@@ -1,5 +1,5 @@
 // The demo generator: deterministic files and a plausible plant.
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"

@@ -1,5 +1,5 @@
 // The embedded engine behaves like the Oracle server where the module relies on it.
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "lookup/lookupdialogbase.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

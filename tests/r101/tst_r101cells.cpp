@@ -5,7 +5,7 @@
 // day, 19 to 22 header rows, days without lots). Also the embedded engine's NULL order in
 // the lot and header rows, on a schema that allows those NULLs.
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "reports/r101/r101run.h"
 

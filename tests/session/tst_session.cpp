@@ -1,6 +1,6 @@
 #include "sessionfixture.h"
 
-#include "db/sqlite/embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
@@ -9,7 +9,7 @@
 #include "session/serverhelpers.h"
 #include "session/sessionsetup.h"
 #include "session/sessionstatements.h"
-#include "tests/sqltext/oracletextcheck.h"
+#include "oracletextcheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>

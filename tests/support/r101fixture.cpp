@@ -1,6 +1,6 @@
 #include "r101fixture.h"
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

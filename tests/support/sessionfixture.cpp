@@ -1,6 +1,6 @@
 #include "sessionfixture.h"
 
-#include "db/sqlite/embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 

@@ -1,8 +1,8 @@
-#include "query.h"
+#include "platform/db/query.h"
 
-#include "connection.h"
-#include "dberror.h"
-#include "typemapping.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/typemapping.h"
 
 #include <QAtomicInteger>
 #include <QSqlDriver>

@@ -1,6 +1,6 @@
-#include "device.h"
+#include "platform/report/device.h"
 
-#include "report.h"
+#include "platform/report/report.h"
 
 #include <QPainter>
 #include <QPdfWriter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page.h"
+#include "platform/report/page.h"
 
 #include <QObject>
 #include <QString>

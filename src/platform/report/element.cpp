@@ -1,4 +1,4 @@
-#include "element.h"
+#include "platform/report/element.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "platform/report/fonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fonts.h"
-#include "page.h"
+#include "platform/report/fonts.h"
+#include "platform/report/page.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,7 +1,7 @@
-#include "report.h"
+#include "platform/report/report.h"
 
-#include "device.h"
-#include "generator_p.h"
+#include "platform/report/device.h"
+#include "platform/report/generator_p.h"
 
 #include <QDir>
 #include <QPrintDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "band.h"
-#include "page.h"
-#include "subreport.h"
+#include "platform/report/band.h"
+#include "platform/report/page.h"
+#include "platform/report/subreport.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "viewer.h"
+#include "platform/report/viewer.h"
 
-#include "device.h"
-#include "page.h"
-#include "report.h"
+#include "platform/report/device.h"
+#include "platform/report/page.h"
+#include "platform/report/report.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -1,6 +1,6 @@
-#include "r101run.h"
+#include "reports/r101/r101run.h"
 
-#include "r101statements.h"
+#include "reports/r101/r101statements.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"

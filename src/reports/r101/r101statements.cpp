@@ -1,4 +1,4 @@
-#include "r101statements.h"
+#include "reports/r101/r101statements.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
