@@ -1,4 +1,4 @@
-#include "embedded/embeddedengine.h"
+#include "embedded/demodata.h"
 
 #include "embedded/sqlitehelpers.h"
 
