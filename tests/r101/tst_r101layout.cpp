@@ -408,6 +408,7 @@ private slots:
         run->logo = []() -> QImage { throw std::runtime_error("no logo"); };
         run->prepareReport();
         RecordingDevice rec;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^company logo not loaded.*: no logo$")));
         run->ppRelatorio().generateTo(rec);
         QVERIFY(!rec.find(QStringLiteral("ppImage1")));
         QVERIFY(rec.find(QStringLiteral("ppLabel1")));
