@@ -63,11 +63,6 @@ QSizeF PrinterSetup::paperSizeMm() const
     return orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
 }
 
-QRectF PrinterSetup::printableRectMm() const
-{
-    return QRectF(QPointF(0, 0), paperSizeMm()).marginsRemoved(margins);
-}
-
 QString PrinterSetup::resolvedPrintFileName() const
 {
     QString name = printFileName;
