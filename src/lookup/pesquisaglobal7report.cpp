@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -335,13 +336,8 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick()
 void TF_PesquisaGlobal7Report::searchFromCheckBox()
 {
     vAtualizandoCheck = true;
-    try {
-        B_LocalizaClick();
-    } catch (...) {
-        vAtualizandoCheck = false;
-        throw;
-    }
-    vAtualizandoCheck = false;
+    const auto clearAtEnd = qScopeGuard([this] { vAtualizandoCheck = false; });
+    B_LocalizaClick();
 }
 
 void TF_PesquisaGlobal7Report::chkAtivosClick() { searchFromCheckBox(); }

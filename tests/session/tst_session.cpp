@@ -411,9 +411,12 @@ void TestSession::logoWithoutCompanyOrConnectionIsNull()
 
     main().close();
     main().setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("none.db")));
+    // A failure is swallowed with one warning that names its cause.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^company logo not loaded.*none\\.db")));
     QVERIFY(LogotipoEmpresa().isNull());
 
     Global_Library = nullptr;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^company logo not loaded.*global data module")));
     QVERIFY(LogotipoEmpresa().isNull());
     QVERIFY_THROWS_EXCEPTION(db::DbError, DataHoraServidor());
 }

@@ -253,7 +253,6 @@ void Query::addSecret(const QString &value)
 void Query::bindFloat(const QString &name, double v) { bindValue(name, v); }
 void Query::bindString(const QString &name, const QString &v) { bindValue(name, v); }
 void Query::bindDate(const QString &name, const QDate &v) { bindValue(name, v); }
-void Query::bindDateTime(const QString &name, const QDateTime &v) { bindValue(name, v); }
 void Query::bindNull(const QString &name) { bindValue(name, QVariant()); }
 
 static QString bindingKey(const QString &name)

@@ -68,7 +68,6 @@ public:
     void bindFloat(const QString &name, double v);
     void bindString(const QString &name, const QString &v);
     void bindDate(const QString &name, const QDate &v);
-    void bindDateTime(const QString &name, const QDateTime &v);
     void bindNull(const QString &name);
     void bindValue(const QString &name, const QVariant &v);
     QVariant boundValue(const QString &name) const;

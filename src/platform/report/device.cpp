@@ -38,13 +38,6 @@ void ScreenDevice::reportDestroyed()
     emit detached();
 }
 
-void ScreenDevice::setPages(const QVector<Page> &pages)
-{
-    emit jobStarted();
-    m_pages = pages;
-    emit jobFinished();
-}
-
 // ---- PrinterDevice ------------------------------------------------------------------------
 
 PrinterDevice::PrinterDevice(QPrinter *printer) : m_printer(printer) {}
@@ -154,16 +147,6 @@ QVector<RecordingDevice::Item> RecordingDevice::itemsNamed(const QString &name) 
     QVector<Item> out;
     for (const Item &i : m_items) {
         if (i.name == name)
-            out << i;
-    }
-    return out;
-}
-
-QVector<RecordingDevice::Item> RecordingDevice::itemsOnPage(int page) const
-{
-    QVector<Item> out;
-    for (const Item &i : m_items) {
-        if (i.page == page)
             out << i;
     }
     return out;

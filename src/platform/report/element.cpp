@@ -22,11 +22,6 @@ void Element::setLeft(double mm)
     m_rect.moveLeft(roundToMicrons(mm));
 }
 
-void Element::setTop(double mm)
-{
-    m_rect.moveTop(roundToMicrons(mm));
-}
-
 void Element::setWidth(double mm)
 {
     m_rect.setWidth(roundToMicrons(mm));

@@ -71,12 +71,6 @@ double textWidthMm(const QString &text, const FontSpec &spec)
     return TextMeasure().widthMm(text, spec);
 }
 
-double lineHeightMm(const FontSpec &spec)
-{
-    QFontMetricsF fm(measureFont(spec), &measureDevice());
-    return fm.height() * 25.4 / kMeasureDpi;
-}
-
 const QFontMetricsF &TextMeasure::metrics(const FontSpec &spec)
 {
     // The colour does not change a text's size.

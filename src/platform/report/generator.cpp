@@ -160,11 +160,6 @@ void Generator::resetSums(CustomReport &rep)
     }
 }
 
-double Generator::bodyTop() const
-{
-    return m_bodyTop;
-}
-
 double Generator::bodyBottom() const
 {
     const PrinterSetup &setup = m_report.printerSetup();

@@ -55,7 +55,6 @@ private:
     QString textOf(const Element &e);
     void fixDeferred(int pageCount);
 
-    double bodyTop() const;
     double bodyBottom() const;
     bool atBodyTop() const;
 

@@ -84,7 +84,6 @@ struct PrinterSetup {
     QString resolvedPrintFileName() const;
 
     QSizeF paperSizeMm() const;      // oriented
-    QRectF printableRectMm() const;  // paper less margins
     QPageLayout pageLayout() const;  // for QPrinter / QPdfWriter (zero margins: we place)
 };
 

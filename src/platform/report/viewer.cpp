@@ -99,11 +99,6 @@ int ControlScrollBar::Increment() const
     return bar()->singleStep();
 }
 
-void ControlScrollBar::setIncrement(int value)
-{
-    bar()->setSingleStep(qMax(1, value));
-}
-
 int ControlScrollBar::Range() const
 {
     const int content = m_orientation == Qt::Vertical ? m_box->contentSize().height()
@@ -362,11 +357,6 @@ void Viewer::setDeadSpace(int px)
 bool Viewer::showThumbnails() const
 {
     return !m_thumbs->isHidden();
-}
-
-void Viewer::setShowThumbnails(bool on)
-{
-    m_thumbs->setVisible(on);
 }
 
 double Viewer::pixelsPerMm() const
