@@ -65,7 +65,7 @@ DayText parseDay(const QString &text, QDate *date, const QDate &today)
 QVector<CompanyChoice> companies(db::Connection &connection)
 {
     db::Query q(connection);
-    prepare(q, Statement::Empresas);
+    q.setStatement(statement(Statement::Empresas));
     q.open();
     QVector<CompanyChoice> out;
     for (q.first(); !q.eof(); q.next()) {
@@ -132,7 +132,7 @@ QLocale reportLocale(const QString &name)
 QDate busiestDay(db::Connection &connection, double line, int *animals)
 {
     db::Query q(connection);
-    prepare(q, Statement::DiaMaisAbates);
+    q.setStatement(statement(Statement::DiaMaisAbates));
     q.bindFloat(kIdLinha, line);
     q.open();
     if (q.isEmpty())
