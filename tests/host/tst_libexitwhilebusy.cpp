@@ -14,7 +14,9 @@
 #include "forms/speedbutton.h"
 #include "host/modulelifecycle.h"
 #include "host/r101exports.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/report/viewer.h"
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 #include "session/globallibrary.h"
 
