@@ -9,6 +9,11 @@
 
 #include <stdexcept>
 
+#ifdef Q_OS_LINUX
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace module {
 namespace {
 
@@ -38,8 +43,27 @@ void loadQtTranslations(QApplication &app)
         delete translator;
 }
 
+#ifdef Q_OS_LINUX
+bool onProcessMainThread()
+{
+    return ::getpid() == pid_t(::syscall(SYS_gettid));
+}
+#endif
+
 QApplication *createOwnApplication()
 {
+#ifdef Q_OS_LINUX
+    // The application object, and with it Qt's plugins (platform, SQL drivers) and their
+    // global objects, would belong to the calling thread; they are destroyed at process exit,
+    // after that thread has ended, and then free memory twice (a heap corrupted at exit).
+    if (!onProcessMainThread()) {
+        throw std::runtime_error("The module must be used from the process's main thread when the host has "
+                                 "no QApplication of its own: it creates its application object on the "
+                                 "calling thread, and Qt's objects must not outlive that thread. Load the "
+                                 "module and call its exports on the main thread, or create the host's "
+                                 "QApplication there first");
+    }
+#endif
     // QApplication keeps references to argc and argv for its whole life.
     static char name[] = "r101";
     static char platformOption[] = "-platform";

@@ -432,6 +432,16 @@ void TestConnection::scrubSecret_data()
     QTest::newRow("piece after ; echoed alone") << "unknown attribute 'cd2'" << "ab1;cd2"
                                                 << "unknown attribute '***'";
     QTest::newRow("pieces between braces") << "Xy and Vb4" << "Pw7q;Zk9}Xy{Vb4" << "*** and ***";
+    // A password last in a quoted connection string: only the value goes, the driver's
+    // reason after the closing quote stays.
+    QTest::newRow("known password last, reason after")
+        << "database 'DBQ=x;PWD=plainpw': [unixODBC] Can't open lib 'O'" << "plainpw"
+        << "database 'DBQ=x;PWD=***': [unixODBC] Can't open lib 'O'";
+    QTest::newRow("unknown password last, reason after")
+        << "database \"DBQ=x;PWD=plainpw\": Can't open lib" << ""
+        << "database \"DBQ=x;PWD=***\": Can't open lib";
+    QTest::newRow("masked value followed by text") << "PWD=plainpw user scott in 3 ms" << "plainpw"
+                                                   << "PWD=*** user scott in 3 ms";
 }
 
 void TestConnection::scrubSecret()

@@ -213,8 +213,11 @@ QString Connection::scrubSecrets(const QString &text, const QStringList &secrets
     QString out = text;
     for (const QString &secret : std::as_const(whole))
         out = maskToken(out, secret);
+    // A value not known as a secret: braced, or up to the ";" of the next attribute or the
+    // quote that closes a connection string quoted in a message. A value already masked is
+    // left alone, so that the text after it (a driver's reason) stays readable.
     static const QRegularExpression pwd(
-        QStringLiteral("(PWD|PASSWORD)\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+        QStringLiteral("(PWD|PASSWORD)\\s*=\\s*(?!\\*\\*\\*)(\\{(?:[^}]|\\}\\})*\\}|[^;'\"]*)"),
         QRegularExpression::CaseInsensitiveOption);
     out.replace(pwd, QStringLiteral("\\1=***"));
     for (const QString &fragment : std::as_const(fragments))

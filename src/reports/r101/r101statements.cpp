@@ -558,6 +558,22 @@ SELECT R.DATA_ABATE, COUNT(*) ANIMAIS
  LIMIT 1
 )";
 
+// Every company with the connected user's permission on it (tool only): the session
+// company of a headless run is chosen and checked against it.
+const char16_t kEmpresasOracle[] = uR"(
+SELECT E.CODIGO_EMPRESA, NVL(E.NOME, E.RAZAO_SOCIAL) NOME,
+       VORTA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) PERMITIDA
+  FROM VORTA_FIS.EMPRESA E
+ ORDER BY E.CODIGO_EMPRESA
+)";
+
+const char16_t kEmpresasEmbedded[] = uR"(
+SELECT E.CODIGO_EMPRESA, NVL(E.NOME, E.RAZAO_SOCIAL) NOME,
+       PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) PERMITIDA
+  FROM VORTA_FIS.EMPRESA E
+ ORDER BY E.CODIGO_EMPRESA
+)";
+
 QString withColumns(const char16_t *text)
 {
     return QString::fromUtf16(text).replace(QStringLiteral("%COLUMNS%"), zeroColumns());
@@ -582,6 +598,8 @@ QList<db::Statement> buildStatements()
         { QStringLiteral("DiaMaisAbates"),
           lines(QString::fromUtf16(kDiaMaisAbatesOracle)),
           lines(QString::fromUtf16(kDiaMaisAbatesEmbedded)) },
+        { QStringLiteral("Empresas"),
+          lines(QString::fromUtf16(kEmpresasOracle)), lines(QString::fromUtf16(kEmpresasEmbedded)) },
     };
 }
 

@@ -18,6 +18,7 @@ enum class Statement {
     LegendaHabilitacao,  // qLegendaHabilitacao: habilitation codes of the day
     DataEmissao,         // company flag: print the emission date in the footer
     DiaMaisAbates,       // the day with the most slaughtered animals of a line (tool only)
+    Empresas,            // every company and whether the user may use it (tool only)
 };
 
 // Every statement, in the order of the enum; each named after the query that runs it.
