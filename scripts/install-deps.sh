@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
-  unixodbc unixodbc-dev libsqliteodbc
+  unixodbc unixodbc-dev libsqliteodbc   # libsqliteodbc: the ODBC driver "SQLite3" of the ODBC tests
   fonts-liberation2 poppler-utils
   xvfb xauth
 )
@@ -18,6 +18,13 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# node and npm run the Oracle grammar test. Another nodejs build may bring both under its own
+# package (one that carries npm): Debian's are added only where a command is missing, so that
+# such a build is never replaced.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -2,6 +2,8 @@
 
 #include "platform/db/dberror.h"
 
+#include "tests/support/facility.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QtTest>
@@ -33,7 +35,7 @@ private:
 void TestOdbc::initTestCase()
 {
     if (!QSqlDatabase::isDriverAvailable(u"QODBC"_s))
-        QSKIP("the Qt ODBC plugin is not installed (libqt6sql6-odbc)");
+        R101_SKIP_MISSING("the Qt ODBC plugin is not installed (libqt6sql6-odbc)");
     m_file = std::make_unique<SqliteFile>(QStringList{
         u"CREATE TABLE abate (lote INTEGER, sigla VARCHAR2(20), data_abate DATE, logo BLOB)"_s,
         u"INSERT INTO abate VALUES (1, 'CN', '2025-12-14 00:00:00', x'424D')"_s,
@@ -43,7 +45,7 @@ void TestOdbc::initTestCase()
         c->open();
     } catch (const DbError &e) {
         if (e.message().contains(u"not installed or not registered"_s))
-            QSKIP("the SQLite ODBC driver \"SQLite3\" is not registered (libsqliteodbc)");
+            R101_SKIP_MISSING("the SQLite ODBC driver \"SQLite3\" is not registered (libsqliteodbc)");
         throw;
     }
 }
