@@ -6,6 +6,11 @@
 # the stack pointer at each of the four 4-byte alignments (ESP % 16 = 0, 4, 8, 12) and checks
 # the effects, the stack balance and the registers the convention preserves.
 #
+# Where the kernel refuses i386 binaries ("Exec format error": a hypervisor without 32-bit
+# compatibility mode), the 32-bit programs run under qemu-i386 (Debian's qemu-user, installed
+# when missing), and the output says so. A probe (tests/i686/ssealign.cpp) first tells whether
+# a misaligned SSE access faults there as on the processor: the alignment cases depend on it.
+#
 # Nothing of the machine's own libraries changes: the cross compiler is Debian's
 # g++-i686-linux-gnu, and the i386 Qt and SQLite packages (with what they depend on) are
 # fetched with `apt-get download` through a private apt state under the build folder and
@@ -13,8 +18,9 @@
 # serve the cross build.
 #
 # Usage: scripts/check-i686.sh [build-folder]      (default: build/i686)
-# Needs: root (or sudo) for installing g++-i686-linux-gnu once (skipped when it is there),
-# network to Debian's archive on the first run. Later runs reuse the sysroot and the build.
+# Needs: root (or sudo) for installing g++-i686-linux-gnu (and qemu-user where needed) once
+# (skipped when there), network to Debian's archive on the first run. Later runs reuse the
+# sysroot and the build.
 # Time: about 2.5 minutes of CPU from nothing (download about 50 MB), seconds after.
 # Environment: JOBS (default 2), NICE (default 10).
 set -euo pipefail
@@ -25,15 +31,34 @@ jobs=${JOBS:-2}
 nice=${NICE:-10}
 sysroot=$out/sysroot
 apt_dir=$out/apt
+cross=/usr/i686-linux-gnu
 
 step() { printf '== %s\n' "$*"; }
 
-if ! command -v i686-linux-gnu-g++ >/dev/null; then
-    step "installing the cross compiler"
-    sudo=""
+install_packages() {
+    local sudo=""
     if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends g++-i686-linux-gnu
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@"
+}
+
+if ! command -v i686-linux-gnu-g++ >/dev/null; then
+    step "installing the cross compiler"
+    install_packages g++-i686-linux-gnu
+fi
+
+# Does the kernel run i386 binaries? The cross toolchain's dynamic loader is one.
+emulator=()
+if ! "$cross/lib/ld-linux.so.2" --version >/dev/null 2>"$out/native-probe.log"; then
+    if ! grep -q "Exec format error" "$out/native-probe.log"; then
+        cat "$out/native-probe.log"
+        exit 1
+    fi
+    if ! command -v qemu-i386 >/dev/null; then
+        step "installing qemu-user: this kernel refuses i386 binaries"
+        install_packages qemu-user
+    fi
+    emulator=(qemu-i386)
 fi
 
 # The i386 packages the module and the host link with, and everything they pull in, less
@@ -68,7 +93,6 @@ if [ ! -f "$sysroot/.complete" ]; then
 fi
 
 step "configuring"
-cross=/usr/i686-linux-gnu
 cat > "$out/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
@@ -92,15 +116,28 @@ nice -n "$nice" cmake -S "$here" -B "$out/build" -G Ninja \
     >"$out/configure.log" 2>&1 || { tail -40 "$out/configure.log"; exit 1; }
 
 step "building (-j$jobs, nice $nice)"
-nice -n "$nice" cmake --build "$out/build" -j"$jobs" --target r101 regcallhost
+nice -n "$nice" cmake --build "$out/build" -j"$jobs" --target r101 regcallhost ssealign
 
 libpath="$sysroot/usr/lib/i386-linux-gnu:$sysroot/lib/i386-linux-gnu:$cross/lib"
+# Runs a 32-bit program of the build through the cross toolchain's loader, under the emulator
+# when the kernel refuses i386 binaries.
+run32() {
+    QT_PLUGIN_PATH="$sysroot/usr/lib/i386-linux-gnu/qt6/plugins" QT_QPA_PLATFORM=offscreen \
+        "${emulator[@]}" "$cross/lib/ld-linux.so.2" --library-path "$libpath" "$@"
+}
+
+if [ ${#emulator[@]} -eq 0 ]; then
+    step "32-bit programs run natively"
+else
+    step "this kernel refuses i386 binaries (Exec format error): 32-bit programs run under $(qemu-i386 --version | head -n 1)"
+fi
 status=0
+if ! run32 "$out/build/tests/i686/ssealign"; then
+    step "the alignment cases below prove less here: a missing stack realignment does not crash"
+fi
 for align in 0 4 8 12; do
     step "the 32-bit host, ESP % 16 = $align"
-    QT_PLUGIN_PATH="$sysroot/usr/lib/i386-linux-gnu/qt6/plugins" QT_QPA_PLATFORM=offscreen \
-        "$cross/lib/ld-linux.so.2" --library-path "$libpath" \
-        "$out/build/tests/i686/regcallhost" "$out/build/src/host/libr101.so" "$align" || status=1
+    run32 "$out/build/tests/i686/regcallhost" "$out/build/src/host/libr101.so" "$align" || status=1
 done
 [ "$status" = 0 ] && step "all four alignments pass" || step "FAILED"
 exit "$status"
