@@ -13,24 +13,23 @@
 #
 # Nothing of the machine's own libraries changes: the cross compiler is Debian's
 # g++-i686-linux-gnu, and the i386 Qt and SQLite packages (with what they depend on) are
-# fetched with `apt-get download` through a private apt state under the build folder and
-# unpacked there with `dpkg -x`. The native Qt tools (moc, uic, rcc) of the same Qt version
-# serve the cross build.
+# fetched with `apt-get download` through a private apt state and unpacked with `dpkg -x` into
+# a sysroot kept in the machine's cache (R101_CACHE_DIR, default ~/.cache/r101), shared by
+# every clone and build folder; a change of the package list makes a new one. The native Qt
+# tools (moc, uic, rcc) of the same Qt version serve the cross build.
 #
 # Usage: scripts/check-i686.sh [build-folder]      (default: build/i686)
 # Needs: root (or sudo) for installing g++-i686-linux-gnu (and qemu-user where needed) once
 # (skipped when there), network to Debian's archive on the first run. Later runs reuse the
 # sysroot and the build.
 # Time: about 2.5 minutes of CPU from nothing (download about 50 MB), seconds after.
-# Environment: JOBS (default 2), NICE (default 10).
+# Environment: JOBS (default 2), NICE (default 10), R101_CACHE_DIR.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$here/build/i686}" && cd "${1:-$here/build/i686}" && pwd)
 jobs=${JOBS:-2}
 nice=${NICE:-10}
-sysroot=$out/sysroot
-apt_dir=$out/apt
 cross=/usr/i686-linux-gnu
 
 step() { printf '== %s\n' "$*"; }
@@ -66,6 +65,14 @@ fi
 packages=(qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins)
 skip='^(libc6|libc6-dev|libc-dev-bin|linux-libc-dev|libllvm[0-9]+|libgl1-mesa-dri|libz3-.*|python3.*|libpython3.*|perl.*|libperl.*|fonts-.*|ttf-.*|xfonts-.*|dpkg|debconf|cdebconf|tar|install-info|sysvinit-utils|lsb-base|mailcap|media-types|mime-support|shared-mime-info|readline-common|libdebian-installer.*|libnewt.*|libslang.*|libtextwrap.*|qmake6-bin|qt6-base-dev-tools|xkb-data|x11-common)$'
 
+cache=${R101_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/r101}
+key=$(printf '%s\n' "${packages[@]}" "$skip" | sha256sum | cut -c1-12)
+sysroot=$cache/i686-sysroot-$key
+apt_dir=$cache/i686-apt-$key
+mkdir -p "$cache"
+# One run at a time fills the cache; the others wait and then use it.
+exec 9>"$cache/i686.lock"
+flock 9
 if [ ! -f "$sysroot/.complete" ]; then
     step "fetching the i386 packages"
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/debs"
@@ -91,6 +98,8 @@ if [ ! -f "$sysroot/.complete" ]; then
     done
     touch "$sysroot/.complete"
 fi
+flock -u 9
+step "i386 sysroot: $sysroot"
 
 step "configuring"
 cat > "$out/toolchain.cmake" <<EOF
