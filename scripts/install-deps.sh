@@ -12,18 +12,25 @@ packages=(
   xvfb xauth
 )
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! installed "$p"; then
     missing+=("$p")
   fi
 done
 
-# node and npm run the Oracle grammar test. Another nodejs build may bring both under its own
-# package (one that carries npm): Debian's are added only where a command is missing, so that
-# such a build is never replaced.
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  missing+=(nodejs npm)
+# node and npm run the Oracle grammar test: Debian's nodejs and npm, unless the installed nodejs
+# package carries npm itself (NodeSource's does, and conflicts with Debian's npm: installing
+# that would remove it).
+if ! installed nodejs; then
+  missing+=(nodejs)
+fi
+if ! installed npm && ! dpkg-query -W -f='${Provides}' nodejs 2>/dev/null | grep -qw npm; then
+  missing+=(npm)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then
