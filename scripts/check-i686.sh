@@ -58,6 +58,9 @@ if ! "$cross/lib/ld-linux.so.2" --version >/dev/null 2>"$out/native-probe.log"; 
         install_packages qemu-user
     fi
     emulator=(qemu-i386)
+    step "this kernel refuses i386 binaries (Exec format error): the 32-bit programs run under $(qemu-i386 --version | head -n 1)"
+else
+    step "this kernel runs i386 binaries: the 32-bit programs run natively"
 fi
 
 # The i386 packages the module and the host link with, and everything they pull in, less
@@ -135,17 +138,12 @@ run32() {
         "${emulator[@]}" "$cross/lib/ld-linux.so.2" --library-path "$libpath" "$@"
 }
 
-if [ ${#emulator[@]} -eq 0 ]; then
-    step "32-bit programs run natively"
-else
-    step "this kernel refuses i386 binaries (Exec format error): 32-bit programs run under $(qemu-i386 --version | head -n 1)"
-fi
 status=0
 if ! run32 "$out/build/tests/i686/ssealign"; then
     step "the alignment cases below prove less here: a missing stack realignment does not crash"
 fi
 for align in 0 4 8 12; do
-    step "the 32-bit host, ESP % 16 = $align"
+    step "the 32-bit host, ESP % 16 = $align${emulator:+ (under qemu-i386)}"
     run32 "$out/build/tests/i686/regcallhost" "$out/build/src/host/libr101.so" "$align" || status=1
 done
 [ "$status" = 0 ] && step "all four alignments pass" || step "FAILED"
