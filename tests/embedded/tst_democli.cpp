@@ -1,5 +1,5 @@
 // The r101 tool's demo-db and summary commands, run as a user would.
-#include "tests/support/facility.h"
+#include "facility.h"
 
 #include <QDir>
 #include <QProcess>

@@ -4,7 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
 
-#include "tests/support/facility.h"
+#include "facility.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -10,9 +10,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
-#include "tests/sqltext/oracletextcheck.h"
+#include "oracletextcheck.h"
 
-#include "tests/support/facility.h"
+#include "facility.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 
 #include "r101fixture.h"
 
-#include "tests/support/facility.h"
+#include "facility.h"
 
 #include <QDir>
 #include <QJsonArray>

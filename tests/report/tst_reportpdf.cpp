@@ -1,6 +1,6 @@
 #include "reportfixture.h"
 
-#include "tests/support/facility.h"
+#include "facility.h"
 
 #include <QPrinter>
 #include <QProcess>
