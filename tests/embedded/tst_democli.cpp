@@ -1,4 +1,6 @@
 // The r101 tool's demo-db and summary commands, run as a user would.
+#include "facility.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -44,7 +46,7 @@ void TestDemoCli::initTestCase()
     QVERIFY(m_dir.isValid());
     m_tool = qEnvironmentVariable("R101_BINARY_DIR") + QStringLiteral("/app/r101/r101");
     if (!QFileInfo::exists(m_tool))
-        QSKIP("the r101 tool is not built");
+        R101_SKIP_MISSING("the r101 tool is not built");
 }
 
 void TestDemoCli::commands_data()

@@ -12,6 +12,8 @@
 
 #include "oracletextcheck.h"
 
+#include "facility.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -327,14 +329,14 @@ private slots:
     void odbcRoute()
     {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            QSKIP("the Qt ODBC plugin is not installed (libqt6sql6-odbc)");
+            R101_SKIP_MISSING("the Qt ODBC plugin is not installed (libqt6sql6-odbc)");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("R101_PASSWORD"), QStringLiteral("ti;ger"));
         const Run r = r101({ QStringLiteral("--db"), QStringLiteral("odbc:DRIVER={SQLite3};Database=") + m_intact,
                              QStringLiteral("--user"), QStringLiteral("scott") },
                            env);
         if (r.lines.value(0).contains(QStringLiteral("not installed or not registered")))
-            QSKIP("the SQLite ODBC driver \"SQLite3\" is not registered (libsqliteodbc)");
+            R101_SKIP_MISSING("the SQLite ODBC driver \"SQLite3\" is not registered (libsqliteodbc)");
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.lines.value(0).startsWith(QStringLiteral("ok    connected: ")), qPrintable(r.lines.value(0)));
         QVERIFY(r.lines.value(0).contains(QStringLiteral("through QODBC")));

@@ -4,6 +4,8 @@
 
 #include "r101fixture.h"
 
+#include "facility.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -632,7 +634,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QStringList, expected);
         if (!QFileInfo::exists(program))
-            QSKIP("the program is not built");
+            R101_SKIP_MISSING("the program is not built");
         const Result r = runProgram(program, args, { QStringLiteral("-QT_QPA_PLATFORM"), QStringLiteral("DISPLAY=:99"),
                                                      QStringLiteral("-WAYLAND_DISPLAY") });
         QCOMPARE(r.exitCode, 0);

@@ -1,5 +1,7 @@
 #include "reportfixture.h"
 
+#include "facility.h"
+
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -42,7 +44,7 @@ void TestReportPdf::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("poppler-utils (pdfinfo, pdffonts, pdftotext) is not installed");
+        R101_SKIP_MISSING("poppler-utils (pdfinfo, pdffonts, pdftotext) is not installed");
     QVERIFY(m_dir.isValid());
 }
 
@@ -151,7 +153,7 @@ void TestReportPdf::titleAndCreator()
 void TestReportPdf::gridPrintsOneRulePerBoundaryAt600Dpi()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        QSKIP("pdftoppm (poppler-utils) is not installed");
+        R101_SKIP_MISSING("pdftoppm (poppler-utils) is not installed");
     GridReport grid;
     const QString file = m_dir.filePath(QStringLiteral("grid.pdf"));
     grid.report.setDeviceType(dtPDF);
