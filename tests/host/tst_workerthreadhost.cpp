@@ -76,6 +76,9 @@ private slots:
     // Under valgrind the freed memory read at exit shows in every run, not in some.
     void noInvalidAccessUnderValgrind()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("this build runs under AddressSanitizer, which the same process cannot combine with valgrind");
+#endif
         const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
         if (valgrind.isEmpty())
             QSKIP("valgrind is not installed");
