@@ -27,7 +27,7 @@ const Command kCommands[] = {
     {"lines", "the lines a user may choose: r101 lines --db SERVER [--user U] [--company N]", true, cmdLines},
     {"pdf", "report R101 as PDF: r101 pdf --db SERVER [--line ID] --date DAY [--cells set|per-cell] -o FILE",
      true, cmdPdf},
-    {"matrix", "the R101 matrix: r101 matrix --db SERVER [--line ID] --date DAY [--format json|csv] [--cells set|per-cell] [-o FILE]",
+    {"matrix", "the R101 matrix: r101 matrix --db SERVER [--line ID] --date DAY [--format json|csv|csv-long] [--no-header] [--cells set|per-cell] [-o FILE]",
      true, cmdMatrix},
     {"check", "read-only health check of a database: r101 check --db SERVER [--user U] [--company N]",
      false, cmdCheck},
