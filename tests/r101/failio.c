@@ -100,9 +100,15 @@ static int tracked(int fd)
     return fd >= 0 && fd < MAX_FDS && s_tracked[fd];
 }
 
-#define REAL(name, type) static type real_##name; if (!real_##name) real_##name = (type)dlsym(RTLD_NEXT, #name)
+/* The next definition of name: the C library's, or a sanitizer's in front of it. */
+#define REAL(name)                                                                             \
+    static __typeof__(&name) real_##name;                                                      \
+    if (!real_##name)                                                                          \
+    real_##name = (__typeof__(&name))dlsym(RTLD_NEXT, #name)
 
-static int openCommon(int dirfd, const char *path, int flags, mode_t mode, int (*real)(int, const char *, int, ...))
+typedef int (*openat_fn)(int, const char *, int, ...);
+
+static int openCommon(int dirfd, const char *path, int flags, mode_t mode, openat_fn real)
 {
     const int mine = writesTo(flags) && underFolder(dirfd, path);
     if (mine && chosenStep() == OPEN)
@@ -113,8 +119,6 @@ static int openCommon(int dirfd, const char *path, int flags, mode_t mode, int (
     return fd;
 }
 
-typedef int (*openat_fn)(int, const char *, int, ...);
-
 static mode_t modeOf(int flags, va_list ap)
 {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(ap, int) : 0;
@@ -124,7 +128,7 @@ static mode_t modeOf(int flags, va_list ap)
 #define DEFINE_OPENAT(name)                                                                    \
     int name(int dirfd, const char *path, int flags, ...)                                      \
     {                                                                                          \
-        REAL(name, openat_fn);                                                                 \
+        REAL(name);                                                                 \
         va_list ap;                                                                            \
         va_start(ap, flags);                                                                   \
         const mode_t mode = modeOf(flags, ap);                                                 \
@@ -179,7 +183,7 @@ int creat64(const char *path, mode_t mode)
 
 int close(int fd)
 {
-    REAL(close, int (*)(int));
+    REAL(close);
     track(fd, 0);
     return real_close(fd);
 }
@@ -197,28 +201,28 @@ static ssize_t allowedBytes(int fd, size_t count)
 
 ssize_t write(int fd, const void *buf, size_t count)
 {
-    REAL(write, ssize_t (*)(int, const void *, size_t));
+    REAL(write);
     const ssize_t n = allowedBytes(fd, count);
     return n < 0 ? failWith() : real_write(fd, buf, (size_t)n);
 }
 
 ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
 {
-    REAL(pwrite, ssize_t (*)(int, const void *, size_t, off_t));
+    REAL(pwrite);
     const ssize_t n = allowedBytes(fd, count);
     return n < 0 ? failWith() : real_pwrite(fd, buf, (size_t)n, offset);
 }
 
 ssize_t pwrite64(int fd, const void *buf, size_t count, off64_t offset)
 {
-    REAL(pwrite64, ssize_t (*)(int, const void *, size_t, off64_t));
+    REAL(pwrite64);
     const ssize_t n = allowedBytes(fd, count);
     return n < 0 ? failWith() : real_pwrite64(fd, buf, (size_t)n, offset);
 }
 
 ssize_t writev(int fd, const struct iovec *iov, int iovcnt)
 {
-    REAL(writev, ssize_t (*)(int, const struct iovec *, int));
+    REAL(writev);
     if (tracked(fd) && chosenStep() == WRITE)
         return failWith();
     return real_writev(fd, iov, iovcnt);
@@ -226,13 +230,13 @@ ssize_t writev(int fd, const struct iovec *iov, int iovcnt)
 
 int fsync(int fd)
 {
-    REAL(fsync, int (*)(int));
+    REAL(fsync);
     return tracked(fd) && chosenStep() == FLUSH ? failWith() : real_fsync(fd);
 }
 
 int fdatasync(int fd)
 {
-    REAL(fdatasync, int (*)(int));
+    REAL(fdatasync);
     return tracked(fd) && chosenStep() == FLUSH ? failWith() : real_fdatasync(fd);
 }
 
@@ -243,30 +247,30 @@ static int failsCommit(int dirfd, const char *target)
 
 int rename(const char *from, const char *to)
 {
-    REAL(rename, int (*)(const char *, const char *));
+    REAL(rename);
     return failsCommit(AT_FDCWD, to) ? failWith() : real_rename(from, to);
 }
 
 int renameat(int fromfd, const char *from, int tofd, const char *to)
 {
-    REAL(renameat, int (*)(int, const char *, int, const char *));
+    REAL(renameat);
     return failsCommit(tofd, to) ? failWith() : real_renameat(fromfd, from, tofd, to);
 }
 
 int renameat2(int fromfd, const char *from, int tofd, const char *to, unsigned int flags)
 {
-    REAL(renameat2, int (*)(int, const char *, int, const char *, unsigned int));
+    REAL(renameat2);
     return failsCommit(tofd, to) ? failWith() : real_renameat2(fromfd, from, tofd, to, flags);
 }
 
 int link(const char *from, const char *to)
 {
-    REAL(link, int (*)(const char *, const char *));
+    REAL(link);
     return failsCommit(AT_FDCWD, to) ? failWith() : real_link(from, to);
 }
 
 int linkat(int fromfd, const char *from, int tofd, const char *to, int flags)
 {
-    REAL(linkat, int (*)(int, const char *, int, const char *, int));
+    REAL(linkat);
     return failsCommit(tofd, to) ? failWith() : real_linkat(fromfd, from, tofd, to, flags);
 }

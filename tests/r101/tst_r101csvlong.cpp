@@ -123,6 +123,7 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2 against %3").arg(caption).arg(fromLongForm.at(caption)).arg(sum)));
         }
         QCOMPARE(fromLongForm.size(), daily.size());
+        qInfo("%d line-days, %d lines of long form, %d captions", lineDays, int(rows.size()), int(daily.size()));
     }
 };
 

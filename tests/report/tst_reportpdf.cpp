@@ -234,7 +234,9 @@ void TestReportPdf::printToFileDrawsAsThePrinterDid()
         }
     };
 
-    const QString viaPrinter = m_dir.filePath(QStringLiteral("via-printer.pdf"));
+    QTemporaryDir dir;   // pdftoppm's pages of this row alone
+    QVERIFY(dir.isValid());
+    const QString viaPrinter = dir.filePath(QStringLiteral("via-printer.pdf"));
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(r.report.printerSetup().pdfTitle());
@@ -248,7 +250,7 @@ void TestReportPdf::printToFileDrawsAsThePrinterDid()
         QVERIFY(r.report.generateTo(device));
         QCOMPARE(device.errorString(), QString());
     }
-    const QString viaDevice = m_dir.filePath(QStringLiteral("via-device.pdf"));
+    const QString viaDevice = dir.filePath(QStringLiteral("via-device.pdf"));
     r.report.setDeviceType(dtPrinter);
     r.report.setPrintDialogHook([&](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -265,10 +267,10 @@ void TestReportPdf::printToFileDrawsAsThePrinterDid()
                    {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-gray"), file, prefix});
         tool.waitForFinished(60000);
         QVector<QImage> images;
-        const QStringList names = QDir(m_dir.path()).entryList({QFileInfo(prefix).fileName() + QStringLiteral("*.pgm")},
-                                                               QDir::Files, QDir::Name);
+        const QStringList names = QDir(dir.path()).entryList({QFileInfo(prefix).fileName() + QStringLiteral("*.pgm")},
+                                                             QDir::Files, QDir::Name);
         for (const QString &name : names)
-            images << QImage(m_dir.filePath(name));
+            images << QImage(dir.filePath(name));
         return images;
     };
     const QVector<QImage> expected = pages(viaPrinter);

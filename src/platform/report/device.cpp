@@ -149,9 +149,12 @@ void PdfDevice::endJob()
         fail(m_output->errorString());
     m_painter.reset();
     m_writer.reset();
-    // The PDF engine does not check its writes; a file keeps the first error it met.
-    if (const auto *file = qobject_cast<QFileDevice *>(m_output); file && file->error() != QFileDevice::NoError)
-        fail(file->errorString());
+    // The PDF engine does not check its writes; a file keeps the first error it met, and what
+    // it still buffers must reach the disk for its errors to show.
+    if (auto *file = qobject_cast<QFileDevice *>(m_output)) {
+        if (!file->flush() || file->error() != QFileDevice::NoError)
+            fail(file->errorString());
+    }
 }
 
 // ---- RecordingDevice ----------------------------------------------------------------------
