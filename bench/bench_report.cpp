@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -210,13 +211,17 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.pdf"));
     const double pdfMs = medianMs([&] {
-        PdfDevice pdf(file);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        PdfDevice pdf(&out);
         report.generateTo(pdf);
     });
     out << "PDF device (generate and write): " << pdfMs << " ms, "
         << QFileInfo(file).size() / 1024 << " KiB\n";
     const double cachedPdfMs = medianMs([&] {
-        PdfDevice pdf(file);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        PdfDevice pdf(&out);
         report.sendCachedPages(pdf);
     });
     out << "PDF device (cached pages only): " << cachedPdfMs << " ms, "

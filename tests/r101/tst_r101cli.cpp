@@ -185,6 +185,38 @@ private slots:
         QCOMPARE(lines.at(4), QStringLiteral("10;2026-03-10;TOTAL;18;;1,5;1;1;1,5;1,5;1,5;0,5;1;3,5;3,5;2,5;3,5;13"));
     }
 
+    // The long form: one line per lot and printed column, no TOTAL column and no total line;
+    // --no-header leaves out the BOM and the header line so that days append.
+    void matrixCsvLong_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<bool>("header");
+        QTest::newRow("with BOM and header") << QStringList() << true;
+        QTest::newRow("--no-header") << QStringList{ QStringLiteral("--no-header") } << false;
+    }
+
+    void matrixCsvLong()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(bool, header);
+        const Result r = r101(splitArgs("matrix --format csv-long -o - --user TESTE --line 10 --date 10/03/2026 --db")
+                              << m_db << extra);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out.startsWith("\xEF\xBB\xBF"), header);
+        QVERIFY(r.out.endsWith("\r\n"));
+        QStringList lines = QString::fromUtf8(header ? r.out.mid(3) : r.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (header)
+            QCOMPARE(lines.takeFirst(), QStringLiteral("Linha;Data;Lote;Recebidos;Habilitação;Grupo;Coluna;SIGLA;Valor"));
+        QCOMPARE(lines.size(), 3 * 12);   // three lots, twelve columns besides TOTAL
+        QCOMPARE(lines.at(0), QStringLiteral("10;2026-03-10;01;15;UE;Desclassificações;Brinco;BRI;1,5"));
+        QCOMPARE(lines.at(3), QStringLiteral("10;2026-03-10;01;15;UE;Desclassificações;Sequestro;DIF;1,5"));
+        QCOMPARE(lines.at(5), QStringLiteral("10;2026-03-10;01;15;UE;Desclassificações;Condenações;DIF;1,5"));
+        QCOMPARE(lines.at(11), QStringLiteral("10;2026-03-10;01;15;UE;Total por Habilitação;MI;MI;3,5"));
+        QCOMPARE(lines.at(32), QStringLiteral("10;2026-03-10;03;;UE;Total por Habilitação;UE;UE;1"));
+        for (const QString &l : std::as_const(lines))
+            QVERIFY2(!l.contains(QStringLiteral("TOTAL")), qPrintable(l));
+    }
+
     void pdf()
     {
         const QString file = m_dir.filePath(QStringLiteral("r101.pdf"));
@@ -336,8 +368,12 @@ private slots:
         QTest::newRow("no output file") << args("pdf") << none << QByteArray() << 2 << "-o FILE is required" << none << QString();
         QTest::newRow("unknown cell mode") << args("matrix --cells bulk") << none << QByteArray() << 2
                                            << "--cells is set or per-cell" << none << QString();
+        QTest::newRow("--no-header with the day's spreadsheet") << args("matrix --format csv --no-header") << none
+                                                                << QByteArray() << 2
+                                                                << "--no-header goes with --format csv-long" << none
+                                                                << QString();
         QTest::newRow("bad format") << args("matrix --format xml") << none << QByteArray() << 2
-                                    << "--format is json or csv" << none << QString();
+                                    << "--format is json, csv or csv-long" << none << QString();
 
         // A day without lots.
         const char *empty = "pdf -o %DIR%/out --user TESTE --line 10 --date 01/01/2026 --db %DB%";

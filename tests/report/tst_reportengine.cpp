@@ -709,7 +709,7 @@ void TestReportEngine::printerUsesDialogHook()
     r.report.setDeviceType(dtPrinter);
     // Cancelled dialog: nothing generated.
     r.report.setPrintDialogHook([](QPrinter &) { return false; });
-    QVERIFY(!r.report.Print());
+    QCOMPARE(r.report.Print().status, PrintResult::Cancelled);
     QCOMPARE(runs, 0);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("out.pdf"));
@@ -718,12 +718,12 @@ void TestReportEngine::printerUsesDialogHook()
         printer.setOutputFileName(file);
         return true;
     });
-    QVERIFY(r.report.Print());
+    QCOMPARE(r.report.Print().status, PrintResult::Printed);
     QCOMPARE(runs, 1);
     QVERIFY(QFileInfo(file).size() > 0);
     // Printing again (the viewer's print) generates again: the events run for the print.
     QFile::remove(file);
-    QVERIFY(r.report.PrintToPrinter());
+    QCOMPARE(r.report.PrintToPrinter().status, PrintResult::Printed);
     QCOMPARE(runs, 2);
     QVERIFY(QFileInfo(file).size() > 0);
 }
@@ -746,7 +746,7 @@ void TestReportEngine::printDialogOffersReportPdfInDocuments()
         dialog->reject();
     });
     poll.start(10);
-    QVERIFY(!r.report.PrintToPrinter());
+    QCOMPARE(r.report.PrintToPrinter().status, PrintResult::Cancelled);
     QCOMPARE(offered,
              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                  .filePath(QStringLiteral("Report.pdf")));

@@ -199,6 +199,6 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sende
         Preview(Sender, &report);
     } else if (Sender == B_Imprime) {
         report.setDeviceType(report::dtPrinter);
-        report.Print();
+        report.Print().raiseOnFailure();
     }
 }

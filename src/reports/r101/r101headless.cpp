@@ -11,10 +11,8 @@
 #include "platform/db/query.h"
 #include "platform/report/format.h"
 
-#include <QDir>
-#include <QFile>
+#include <QBuffer>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <stdexcept>
@@ -252,24 +250,12 @@ QString HeadlessReport::sifCaption()
 QByteArray HeadlessReport::pdf()
 {
     compute();
-    // The engine writes a file as it goes; it is rendered aside and handed over whole.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw failure(QStringLiteral("cannot create a temporary folder: %1").arg(scratch.errorString()));
-    const QString fileName = scratch.filePath(QStringLiteral("r101.pdf"));
-    report::Report &r = m_run->ppRelatorio();
-    r.setDeviceType(report::dtPDF);
-    r.setPdfFileName(fileName);
-    const bool printed = r.Print();
-    QFile file(fileName);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    // A document cut short (a full temporary folder) lacks its end-of-file marker.
-    if (!printed || !bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
-        throw failure(QStringLiteral("the PDF could not be generated in the temporary folder %1")
-                          .arg(QDir::tempPath()));
-    return bytes;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const report::PrintResult result = m_run->ppRelatorio().PrintToPdf(buffer);
+    if (result.status != report::PrintResult::Printed)
+        throw failure(result.errorString);
+    return buffer.data();
 }
 
 } // namespace r101
