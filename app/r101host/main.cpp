@@ -51,7 +51,8 @@ const char kUsage[] =
     "  --no-libexit         unload without calling LibExit (shows how the module refuses it)\n"
     "  --no-unload          end the process without unloading the module\n"
     "  --close-when-painted close the report window once it has been painted, printing the\n"
-    "                       process's CPU time up to then (start-up measurements)\n"
+    "                       process's CPU time up to then (start-up measurements; needs\n"
+    "                       --host-app, whose application object it watches)\n"
     "Values given as options come before the lines of --config (the first line of a name counts).\n"
     "Without --report no display is needed: with none that answers, Qt runs offscreen.\n"
     "Exit status: 0 done; 1 an export failed or the report window cannot be shown; 2 usage\n"
@@ -141,6 +142,10 @@ bool parseOptions(const QStringList &args, Options &o, QString &error)
     const QStringList modes = {QStringLiteral("none"), QStringLiteral("modal"), QStringLiteral("modeless")};
     if (!modes.contains(o.report)) {
         error = QStringLiteral("--report takes modal, modeless or none");
+        return false;
+    }
+    if (o.closeWhenPainted && !o.hostApp) {
+        error = QStringLiteral("--close-when-painted needs --host-app");
         return false;
     }
     if (o.configFile.isEmpty() && o.server.isEmpty()) {

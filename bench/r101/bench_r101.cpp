@@ -279,7 +279,6 @@ QString heavier(const QString &path, const QDir &dir, const r101::HeadlessOption
         " FROM HISTORICO_ANOMALIA H JOIN REGISTRO_ABATE R ON R.ID_REGISTRO_ABATE = H.ID_REGISTRO_ABATE"
         " JOIN DAY_LOTS DL ON DL.ID_LOTE_ABATE = R.ID_LOTE_ABATE, OFFSETS O"));
     exec(c, QStringLiteral("COMMIT"));
-    exec(c, QStringLiteral("ANALYZE"));
     c.close();
     return copy;
 }

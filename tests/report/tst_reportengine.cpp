@@ -789,8 +789,8 @@ void TestReportEngine::textWidthsRememberedPerFont()
                 QCOMPARE(measure.widthMm(t, f), textWidthMm(t, f));
         }
     }
-    QVERIFY(measure.widthMm(QStringLiteral("WWWWW"), fonts.at(0))
-            != measure.widthMm(QStringLiteral("WWWWW"), fonts.at(2)));
+    QVERIFY(measure.widthMm(QStringLiteral("iiiii"), fonts.at(0))
+            != measure.widthMm(QStringLiteral("iiiii"), fonts.at(2)));
 }
 
 QTEST_MAIN(TestReportEngine)
