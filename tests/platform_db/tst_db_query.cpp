@@ -4,12 +4,15 @@
 #include "platform/db/typemapping.h"
 
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QtTest>
 
 #include <sqlite3.h>
 
 #include <functional>
+
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 using db::DbError;
@@ -46,6 +49,52 @@ QList<int> column(Query &q, const QString &name)
     return out;
 }
 
+// Date texts as read with Qt's general date parser, format after format: what the date
+// columns of the embedded engine are checked against.
+QDateTime referenceDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *f : { db::kEmbeddedDateFormat, "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd" }) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+bool referenceCanonical(const QString &text)
+{
+    static const QRegularExpression re(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s);
+    // The pattern's end also matches before a final line break, which is no canonical text.
+    return re.match(text).hasMatch() && !text.endsWith(u'\n') && referenceDate(text).isValid();
+}
+
+// Sets the process's time zone for local-time conversions; restores it when destroyed.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const QByteArray &tz) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        if (tz.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", tz);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
 } // namespace
 
 using Change = std::function<void(db::Connection &, Query &)>;
@@ -61,6 +110,8 @@ private slots:
     void expressionColumns_data();
     void expressionColumns();
     void expressionNumberHoldsHalves();
+    void dateTextsAsTheGeneralParser_data();
+    void dateTextsAsTheGeneralParser();
     void serverFieldMapping_data();
     void serverFieldMapping();
     void paramNames_data();
@@ -228,6 +279,58 @@ void TestQuery::expressionNumberHoldsHalves()
     q.fieldByName(u"COLUNA1"_s).setAsFloat(2.5);
     q.post();
     QCOMPARE(q.fieldByName(u"COLUNA1"_s).asFloat(), 2.5);
+}
+
+void TestQuery::dateTextsAsTheGeneralParser_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    QTest::addColumn<QString>("text");
+    const QStringList texts{
+        u"2025-07-14 00:00:00"_s, u"2024-02-29 23:59:59"_s, u"2025-02-29 00:00:00"_s,
+        u"2025-13-01 00:00:00"_s, u"2025-07-14 24:00:00"_s, u"2025-07-14 12:60:00"_s,
+        u" 2025-07-14 00:00:00 "_s, u"2025-07-14 00:00:00\n"_s, u"2025-07-14T08:30:00"_s,
+        u"2025-07-14 08:30:00.250"_s, u"2025-07-14 08:30"_s, u"2025-07-14"_s,
+        u"2025-7-14 00:00:00"_s, u"0000-01-01 00:00:00"_s, u"2025-07-14 00:00:0x"_s,
+        u"\u0662\u0660\u0662\u0665-07-14 00:00:00"_s, QString(), u"01"_s,
+        // The day local time begins at 01:00 (São Paulo, 2018).
+        u"2018-11-04 00:00:00"_s, u"2018-11-04 00:30:00"_s, u"2018-11-04 01:00:00"_s,
+        // The hour local time passes twice (São Paulo, 2019; Berlin, 2025).
+        u"2019-02-16 23:30:00"_s, u"2025-10-26 02:30:00"_s, u"2025-03-30 02:30:00"_s,
+    };
+    for (const QByteArray &tz : { QByteArray(), QByteArray("UTC"), QByteArray("America/Sao_Paulo"),
+                                  QByteArray("Europe/Berlin") }) {
+        for (const QString &t : texts)
+            QTest::addRow("%s %s", tz.isEmpty() ? "unset" : tz.constData(), qPrintable(t)) << tz << t;
+    }
+}
+
+// The canonical form is read without the general parser, and a column's repeated text once:
+// every text must read as the general parser reads it, in every time zone.
+void TestQuery::dateTextsAsTheGeneralParser()
+{
+    QFETCH(QByteArray, tz);
+    QFETCH(QString, text);
+    const TimeZoneScope zone(tz);
+    const QDateTime expected = referenceDate(text);
+    const QDateTime actual = db::fromEmbeddedDateText(text);
+    QCOMPARE(actual.isValid(), expected.isValid());
+    QCOMPARE(actual, expected);
+    QCOMPARE(actual.timeSpec(), expected.timeSpec());
+    QCOMPARE(actual.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
+    const bool canonical = referenceCanonical(text);
+    QCOMPARE(db::isCanonicalDateText(text), canonical);
+
+    // A column repeating the text between others.
+    db::DateTextReader reader;
+    const QString other = u"2025-07-15 00:00:00"_s;
+    for (const QString &value : { text, text, other, text, other, other, text }) {
+        const QVariant raw(value);
+        const QVariant read = reader(raw);
+        const QVariant reference = db::convertToFieldType(raw, FieldType::DateTimeStamp);
+        QCOMPARE(read.isValid(), reference.isValid());
+        QCOMPARE(read.toDateTime(), reference.toDateTime());
+        QCOMPARE(reader.isCanonical(value), referenceCanonical(value));
+    }
 }
 
 void TestQuery::serverFieldMapping_data()

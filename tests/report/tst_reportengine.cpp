@@ -55,6 +55,7 @@ const RecordingDevice::Item *findText(const RecordingDevice &rec, const QString 
 class TestReportEngine : public QObject {
     Q_OBJECT
 private slots:
+    void textWidthsRememberedPerFont();
     void bandsRepeatOverPages_data();
     void bandsRepeatOverPages();
     void headerReadsRowAboutToPrint();
@@ -760,6 +761,36 @@ void TestReportEngine::findElementSearchesChildReports()
     QVERIFY(r.report.find<SubReport>(QStringLiteral("sub")));
     QVERIFY(!r.report.find<Shape>(QStringLiteral("legTitle")));   // wrong kind
     QVERIFY(!r.report.findElement(QStringLiteral("nothing")));
+}
+
+// One measure asked again and again, in fonts that differ in one property each, gives every
+// text the width a fresh measurement gives it in that font.
+void TestReportEngine::textWidthsRememberedPerFont()
+{
+    QList<FontSpec> fonts;
+    for (int i = 0; i < 6; ++i) {
+        FontSpec f;
+        f.pointSize = i == 1 ? 14 : 7;
+        f.bold = i == 2;
+        f.italic = i == 3;
+        if (i == 4)
+            f.family = QStringLiteral("Verdana");
+        if (i == 5)
+            f.color = Qt::red;   // the colour changes no width
+        fonts << f;
+    }
+    const QStringList texts{ QStringLiteral("TOTAL"), QStringLiteral("1.234,5"), QString(),
+                             QStringLiteral("Resumo Desclassificações Rastreabilidade"),
+                             QStringLiteral("WWWWW"), QStringLiteral("iiiii"), QStringLiteral("TOTAL ") };
+    TextMeasure measure;
+    for (int round = 0; round < 2; ++round) {
+        for (const FontSpec &f : fonts) {
+            for (const QString &t : texts)
+                QCOMPARE(measure.widthMm(t, f), textWidthMm(t, f));
+        }
+    }
+    QVERIFY(measure.widthMm(QStringLiteral("iiiii"), fonts.at(0))
+            != measure.widthMm(QStringLiteral("iiiii"), fonts.at(2)));
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -71,24 +71,30 @@ double textWidthMm(const QString &text, const FontSpec &spec)
     return TextMeasure().widthMm(text, spec);
 }
 
-const QFontMetricsF &TextMeasure::metrics(const FontSpec &spec)
+TextMeasure::Font &TextMeasure::font(const FontSpec &spec)
 {
     // The colour does not change a text's size.
-    const auto sameSize = [&](const std::pair<FontSpec, QFontMetricsF> &entry) {
-        const FontSpec &f = entry.first;
+    const auto sameSize = [&](const Font &entry) {
+        const FontSpec &f = entry.spec;
         return f.family == spec.family && f.pointSize == spec.pointSize && f.bold == spec.bold
             && f.italic == spec.italic;
     };
-    auto it = std::find_if(m_metrics.begin(), m_metrics.end(), sameSize);
-    if (it == m_metrics.end())
-        it = m_metrics.insert(m_metrics.end(),
-                              {spec, QFontMetricsF(measureFont(spec), &measureDevice())});
-    return it->second;
+    auto it = std::find_if(m_fonts.begin(), m_fonts.end(), sameSize);
+    if (it == m_fonts.end())
+        it = m_fonts.insert(m_fonts.end(),
+                            {spec, QFontMetricsF(measureFont(spec), &measureDevice()), {}});
+    return *it;
 }
 
 double TextMeasure::widthMm(const QString &text, const FontSpec &spec)
 {
-    return metrics(spec).horizontalAdvance(text) * 25.4 / kMeasureDpi;
+    Font &f = font(spec);
+    const auto known = f.widthsMm.constFind(text);
+    if (known != f.widthsMm.constEnd())
+        return *known;
+    const double w = f.metrics.horizontalAdvance(text) * 25.4 / kMeasureDpi;
+    f.widthsMm.insert(text, w);
+    return w;
 }
 
 } // namespace report
