@@ -19,8 +19,10 @@
 # Where the kernel refuses i386 programs ("Exec format error"), 32-bit Wine runs in a private
 # user and mount namespace with binfmt_misc sending i386 programs to qemu-i386.
 #
-# Usage: scripts/check-windows.sh [--prepare]
-#   --prepare   only install the tools and build the Qt and SQLite cache (the slow part)
+# Usage: scripts/check-windows.sh [--prepare | --cache-status]
+#   --prepare        only install the tools and build the Qt and SQLite cache (the slow part)
+#   --cache-status   builds and installs nothing: exit 0 when the cache is complete and its
+#                    stamps match, else 3, with one line saying which (CI runs the check only then)
 # Environment:
 #   R101_WINDOWS_CACHE  cache folder (default /var/cache/r101-mingw-qt)
 #   R101_WINDOWS_BUILD  build folder (default build/windows in the clone)
@@ -41,8 +43,11 @@ nice=${NICE:-10}
 triplet=i686-w64-mingw32
 toolchain=$here/cmake/mingw-i686.cmake
 qt_patch=$here/scripts/windows/qt6-base-printengine-direct2d.patch
-prepare_only=0
-[ "${1:-}" = "--prepare" ] && prepare_only=1
+mode=${1:-check}
+case "$mode" in
+    check|--prepare|--cache-status) ;;
+    *) echo "usage: scripts/check-windows.sh [--prepare | --cache-status]" >&2; exit 2 ;;
+esac
 
 step() { printf '== %s\n' "$*"; }
 fail() { printf '== FAILED: %s\n' "$*"; exit 1; }
@@ -55,11 +60,13 @@ packages=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i
           wine wine32 wine64 qemu-user xvfb xauth dpkg-dev tcl poppler-utils imagemagick
           cmake ninja-build)
 missing=()
+[ "$mode" = --cache-status ] && packages=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 src_list=/etc/apt/sources.list.d/r101-deb-src.sources
-if [ "${#missing[@]}" -gt 0 ] || ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+if [ "$mode" != --cache-status ] && { [ "${#missing[@]}" -gt 0 ] \
+       || ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; }; then
     step "installing ${missing[*]:-the source list}"
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         $sudo dpkg --add-architecture i386
@@ -78,16 +85,26 @@ fi
 # --- the cache: SQLite and Qt for Windows ----------------------------------------------------
 
 qt_version=6.4.2
+sqlite_prefix=$cache/sqlite
+qt_prefix=$cache/qt
+if [ "$mode" = --cache-status ]; then
+    command -v $triplet-g++-posix >/dev/null || { echo "no MinGW-w64 compiler"; exit 3; }
+else
+    $sudo mkdir -p "$cache"
+    [ -w "$cache" ] || $sudo chown "$(id -u):$(id -g)" "$cache"
+    mkdir -p "$cache/src"
+fi
 cxx_version=$($triplet-g++-posix --version | head -1)
-$sudo mkdir -p "$cache"
-[ -w "$cache" ] || $sudo chown "$(id -u):$(id -g)" "$cache"
-mkdir -p "$cache/src"
 
 # apt-get source fetches and unpacks (with Debian's patches applied) the package's version the
 # archive holds; the .dsc's checksum goes into the stamp.
 fetch_source() {  # package version-glob -> prints the unpacked folder and the .dsc's checksum
     local pkg=$1 glob=$2 dsc dir
     dsc=$(ls "$cache/src/${pkg}_"$glob.dsc 2>/dev/null | head -1 || true)
+    if [ -z "$dsc" ] && [ "$mode" = --cache-status ]; then
+        echo "- -"
+        return
+    fi
     if [ -z "$dsc" ]; then
         (cd "$cache/src" && apt-get source -qq --download-only "$pkg" >/dev/null 2>&1) || fail "apt-get source $pkg"
         dsc=$(ls "$cache/src/${pkg}_"$glob.dsc 2>/dev/null | head -1 || true)
@@ -95,16 +112,43 @@ fetch_source() {  # package version-glob -> prints the unpacked folder and the .
     fi
     dir=$(sed -n 's/^Version: \(.*\)-[^-]*$/\1/p' "$dsc" | sed 's/^[0-9]*://')
     dir=$cache/src/$pkg-$dir
-    if [ ! -d "$dir" ]; then
+    if [ ! -d "$dir" ] && [ "$mode" != --cache-status ]; then
         (cd "$cache/src" && dpkg-source -x "$dsc" "$dir" >/dev/null) || fail "unpacking $dsc"
     fi
     printf '%s %s\n' "$dir" "$(sha256sum "$dsc" | cut -c1-16)"
 }
 
-sqlite_prefix=$cache/sqlite
 read -r sqlite_src sqlite_dsc < <(fetch_source sqlite3 '3.*')
 sqlite_flags="-O2 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_UNLOCK_NOTIFY -DSQLITE_ENABLE_FTS5 -DSQLITE_THREADSAFE=1"
 sqlite_stamp="sqlite3 $(basename "$sqlite_src") dsc:$sqlite_dsc flags:$sqlite_flags cc:$cxx_version"
+read -r qt_src qt_dsc < <(fetch_source qt6-base "$qt_version"'*')
+qt_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_printsupport=ON -DFEATURE_sql=ON
+    -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON -DFEATURE_sql_odbc=ON
+    -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF
+    -DFEATURE_sql_db2=OFF -DFEATURE_sql_mimer=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF)
+qt_stamp="qt6-base $(basename "$qt_src") dsc:$qt_dsc patch:$(sha256sum "$qt_patch" | cut -c1-16) flags:${qt_flags[*]} cc:$cxx_version sqlite:$(printf '%s' "$sqlite_stamp" | sha256sum | cut -c1-16)"
+# Complete when both stamps match what this run would build from.
+if [ "$mode" = --cache-status ]; then
+    if [ "$sqlite_src" = - ] || [ "$qt_src" = - ]; then
+        echo "the sources of SQLite and Qt are not in $cache/src"
+    elif [ "$(cat "$sqlite_prefix/.stamp" 2>/dev/null)" != "$sqlite_stamp" ]; then
+        echo "SQLite for Windows is not built in $sqlite_prefix"
+    elif [ "$(cat "$qt_prefix/.stamp" 2>/dev/null)" != "$qt_stamp" ]; then
+        echo "Qt for Windows is not built, or not from this source, patch, flags and compiler, in $qt_prefix"
+    else
+        echo "complete: $cache"
+        exit 0
+    fi
+    exit 3
+fi
+
 if [ "$(cat "$sqlite_prefix/.stamp" 2>/dev/null)" != "$sqlite_stamp" ]; then
     step "building SQLite for Windows ($(basename "$sqlite_src"))"
     rm -rf "$sqlite_prefix" "$cache/sqlite-build"
@@ -122,20 +166,6 @@ if [ "$(cat "$sqlite_prefix/.stamp" 2>/dev/null)" != "$sqlite_stamp" ]; then
     printf '%s' "$sqlite_stamp" >"$sqlite_prefix/.stamp"
 fi
 
-qt_prefix=$cache/qt
-read -r qt_src qt_dsc < <(fetch_source qt6-base "$qt_version"'*')
-qt_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-    -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF
-    -DFEATURE_xml=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
-    -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_printsupport=ON -DFEATURE_sql=ON
-    -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON -DFEATURE_sql_odbc=ON
-    -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF
-    -DFEATURE_sql_db2=OFF -DFEATURE_sql_mimer=OFF
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
-    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_pcre2=OFF
-    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF)
-qt_stamp="qt6-base $(basename "$qt_src") dsc:$qt_dsc patch:$(sha256sum "$qt_patch" | cut -c1-16) flags:${qt_flags[*]} cc:$cxx_version sqlite:$(sha256sum "$sqlite_prefix/.stamp" | cut -c1-16)"
 if [ "$(cat "$qt_prefix/.stamp" 2>/dev/null)" != "$qt_stamp" ]; then
     step "building Qt $qt_version for Windows (i686) from $(basename "$qt_src"): the long part"
     if [ ! -f "$qt_src/.r101-patched" ]; then
@@ -155,7 +185,7 @@ if [ "$(cat "$qt_prefix/.stamp" 2>/dev/null)" != "$qt_stamp" ]; then
     printf '%s' "$qt_stamp" >"$qt_prefix/.stamp"
     step "Qt for Windows built in $(( $(date +%s) - started )) s"
 fi
-[ "$prepare_only" = 1 ] && { step "cache complete: $cache"; exit 0; }
+[ "$mode" = --prepare ] && { step "cache complete: $cache"; exit 0; }
 
 # --- the Windows build and the deployment folder -----------------------------------------------
 
@@ -277,7 +307,7 @@ cat >"$wine_dir/steps.sh" <<STEPS
 #!/usr/bin/env bash
 # Runs on the virtual display, where i386 programs run.
 set -u
-export WINEPREFIX="$out/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$cache/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=C.UTF-8
 winpath() { printf 'Z:%s' "\$(printf '%s' "\$1" | tr / '\\\\\\\\')"; }
 timed() {  # label command...: runs, prints the result and the seconds
