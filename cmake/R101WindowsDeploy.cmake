@@ -10,17 +10,20 @@
 #   sqldrivers/ qsqlite.dll, qsqlodbc.dll   the embedded engine and Oracle through ODBC
 #   printsupport/                   Qt's print plugins, when this Qt has any
 #   translations/                   Qt's texts in the users' language
-#   fonts/                          Liberation Sans, which the report measures and prints with
+#   fonts/                          Liberation Sans and DejaVu Sans, the report's faces
 #   include/r101exports.h           the exports' declarations, for the host's programmers
 #   README-windows.txt
 #
 # Inputs (cache variables): R101_QT_TRANSLATIONS_DIR and R101_QT_TRANSLATIONS (the languages),
-# R101_FONTS_DIR. Qt's .qm catalogues and the font files are the same on every platform: they
-# come from the build machine's own packages (qt6-translations-l10n, fonts-liberation2).
+# R101_FONTS_DIR, R101_DEJAVU_FONTS. Qt's .qm catalogues and the font files are the same on every platform: they
+# come from the build machine's own packages (qt6-translations-l10n, fonts-liberation2,
+# fonts-dejavu-core): the files the Linux build uses.
 
 set(R101_QT_TRANSLATIONS_DIR /usr/share/qt6/translations CACHE PATH "Qt's .qm catalogues to deploy")
 set(R101_QT_TRANSLATIONS pt_BR CACHE STRING "Languages of Qt's catalogues to deploy")
 set(R101_FONTS_DIR /usr/share/fonts/truetype/liberation2 CACHE PATH "Folder of the Liberation fonts to deploy")
+set(R101_DEJAVU_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+    CACHE STRING "DejaVu Sans files to deploy")
 
 install(TARGETS r101 RUNTIME DESTINATION . ARCHIVE DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/src/host/r101exports.h DESTINATION include)
@@ -76,11 +79,18 @@ foreach(_lang IN LISTS R101_QT_TRANSLATIONS)
   install(FILES ${_qm} DESTINATION translations)
 endforeach()
 
-# The layouts name Arial and MS Sans Serif, both served by Liberation Sans.
+# The layouts name Arial and MS Sans Serif (served by Liberation Sans) and Verdana (DejaVu Sans).
 file(GLOB _fonts "${R101_FONTS_DIR}/LiberationSans-*.ttf")
-if(NOT _fonts)
+list(APPEND _fonts ${R101_DEJAVU_FONTS})
+foreach(_font IN LISTS _fonts)
+  if(NOT EXISTS "${_font}")
+    message(FATAL_ERROR "Font file ${_font} not found")
+  endif()
+endforeach()
+if(NOT _fonts MATCHES "LiberationSans-Regular")
   message(FATAL_ERROR "No Liberation Sans in ${R101_FONTS_DIR}")
 endif()
 install(FILES ${_fonts} DESTINATION fonts)
 install(FILES "${R101_FONTS_DIR}/../../../doc/fonts-liberation2/copyright" OPTIONAL
         DESTINATION fonts RENAME LICENSE-Liberation.txt)
+install(FILES /usr/share/doc/fonts-dejavu-core/copyright OPTIONAL DESTINATION fonts RENAME LICENSE-DejaVu.txt)

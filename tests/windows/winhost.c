@@ -258,7 +258,8 @@ static void expectRaised(const char *what, RegCall c, uint32_t align, const char
 /* --- windows --------------------------------------------------------------------------- */
 
 typedef struct Found {
-    const wchar_t *titlePrefix;
+    const wchar_t *title;
+    int wholeTitle;   /* else a prefix */
     HWND hwnd;
 } Found;
 
@@ -271,16 +272,25 @@ static BOOL CALLBACK findWindow(HWND hwnd, LPARAM param)
     if (pid != GetCurrentProcessId() || !IsWindowVisible(hwnd))
         return TRUE;
     if (GetWindowTextW(hwnd, title, 256) > 0
-        && wcsncmp(title, found->titlePrefix, wcslen(found->titlePrefix)) == 0) {
+        && (found->wholeTitle ? wcscmp(title, found->title) == 0
+                              : wcsncmp(title, found->title, wcslen(found->title)) == 0)) {
         found->hwnd = hwnd;
         return FALSE;
     }
     return TRUE;
 }
 
+/* A visible top-level window of this process whose title starts with titlePrefix. */
 static HWND visibleWindow(const wchar_t *titlePrefix)
 {
-    Found found = {titlePrefix, NULL};
+    Found found = {titlePrefix, 0, NULL};
+    EnumWindows(findWindow, (LPARAM)&found);
+    return found.hwnd;
+}
+
+static HWND visibleWindowTitled(const wchar_t *title)
+{
+    Found found = {title, 1, NULL};
     EnumWindows(findWindow, (LPARAM)&found);
     return found.hwnd;
 }
@@ -378,6 +388,8 @@ static void press(HWND hwnd, WORD vk, int ctrl)
 
 #define REPORT_TITLE L"R101 - "
 #define PREVIEW_TITLE L"Visualiza"
+#define MESSAGE_TITLE L"r101"   /* the module's message boxes carry its application name */
+#define IMPOSSIBLE_DAY "31022026"
 
 /* What the timer does while the modal report window runs its own message loop: the host's
    timer, dispatched by the module's loop, types the day, shows the preview, closes both. */
@@ -386,7 +398,7 @@ static struct {
     const char *outDir;
     int step;
     int ticks;            /* ticks spent in the current step */
-    int sawWindow, typedDay, windowShot, sawPreview, previewShot, closedPreview, pressedExit;
+    int sawWindow, sawMessage, typedDay, windowShot, sawPreview, previewShot, closedPreview, pressedExit;
 } g_drive;
 
 static void next(void)
@@ -395,29 +407,48 @@ static void next(void)
     g_drive.ticks = 0;
 }
 
-static void CALLBACK driveModal(HWND unused, UINT message, UINT_PTR id, DWORD time)
+static void typeDay(HWND window, const char *digits)
+{
+    press(window, 'A', 1);
+    for (const char *c = digits; *c; ++c)
+        press(window, (WORD)*c, 0);
+    press(window, VK_TAB, 0);
+}
+
+static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
 {
     (void)unused;
-    (void)message;
+    (void)msg;
     (void)id;
     (void)time;
     char path[MAX_PATH];
+    HWND message;
     HWND report = visibleWindow(REPORT_TITLE);
     HWND preview = visibleWindow(PREVIEW_TITLE);
     ++g_drive.ticks;
     switch (g_drive.step) {
-    case 0:   /* the window is up: type the day into the date field (it has the focus) */
+    case 0:   /* the window is up: an impossible day into the date field (it has the focus) */
         if (report && g_drive.ticks > 5) {
             g_drive.sawWindow = 1;
-            press(report, 'A', 1);
-            for (const char *c = g_drive.day; *c; ++c)
-                press(report, (WORD)*c, 0);
-            press(report, VK_TAB, 0);
+            typeDay(report, IMPOSSIBLE_DAY);
+            next();
+        }
+        break;
+    case 1:   /* the module's message box refuses it: OK (Enter) */
+        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 3) {
+            g_drive.sawMessage = 1;
+            press(message, VK_RETURN, 0);
+            next();
+        }
+        break;
+    case 2:   /* the box is gone: the demo day */
+        if (!visibleWindowTitled(MESSAGE_TITLE) && g_drive.ticks > 2) {
+            typeDay(report, g_drive.day);
             g_drive.typedDay = 1;
             next();
         }
         break;
-    case 1:   /* painted: the window's picture, then the preview command (Ctrl+I) */
+    case 3:   /* painted: the window's picture, then the preview command (Ctrl+I) */
         if (g_drive.ticks > 10) {
             snprintf(path, sizeof path, "%s\\r101-window-wine.bmp", g_drive.outDir);
             g_drive.windowShot = screenshot(report, path);
@@ -425,7 +456,7 @@ static void CALLBACK driveModal(HWND unused, UINT message, UINT_PTR id, DWORD ti
             next();
         }
         break;
-    case 2:   /* the preview is up and has drawn its page: its picture, then Escape */
+    case 4:   /* the preview is up and has drawn its page: its picture, then Escape */
         if (preview)
             g_drive.sawPreview = 1;
         if (preview && g_drive.ticks > 25) {
@@ -435,7 +466,7 @@ static void CALLBACK driveModal(HWND unused, UINT message, UINT_PTR id, DWORD ti
             next();
         }
         break;
-    case 3:   /* the preview is gone: the window's exit command (Ctrl+F4) */
+    case 5:   /* the preview is gone: the window's exit command (Ctrl+F4) */
         if (!preview && g_drive.ticks > 2) {
             g_drive.closedPreview = 1;
             press(report, VK_F4, 1);
@@ -448,7 +479,9 @@ static void CALLBACK driveModal(HWND unused, UINT message, UINT_PTR id, DWORD ti
     }
     /* Whatever hangs, the window closes in the end, and the checks say where it stopped. */
     if (g_drive.ticks > 300) {
-        if (preview)
+        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL)
+            PostMessageW(message, WM_CLOSE, 0, 0);
+        else if (preview)
             PostMessageW(preview, WM_CLOSE, 0, 0);
         else if (report)
             PostMessageW(report, WM_CLOSE, 0, 0);
@@ -505,7 +538,9 @@ static int fullRun(const char *dll, const char *database, const char *day, const
     RegCall c = openReport(0, 0x00000101u);   /* low byte nonzero: modal */
     KillTimer(NULL, timer);
     expectSuccess("modal report export", c, 0);
-    check(g_drive.sawWindow && g_drive.typedDay, "the modal window was up and took the typed day %s", day);
+    check(g_drive.sawWindow && g_drive.sawMessage,
+          "the modal window was up; its message box refused the day " IMPOSSIBLE_DAY " and closed with Enter");
+    check(g_drive.typedDay, "the window took the typed day %s", day);
     check(g_drive.windowShot, "screenshot of the report window");
     check(g_drive.sawPreview && g_drive.previewShot, "the preview (Ctrl+I) was up: screenshot");
     check(g_drive.closedPreview && g_drive.pressedExit, "Escape left the preview, Ctrl+F4 the window");

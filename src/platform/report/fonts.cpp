@@ -47,10 +47,10 @@ bool FontSpec::operator==(const FontSpec &o) const
 
 #ifdef Q_OS_WIN
 namespace {
-// Windows has Arial but not the Liberation faces. The Windows build ships the same Liberation
-// files the Linux build uses, in fonts/ beside the module, so that a report measures, breaks
-// and prints exactly as it does there. Registered once, for this process only, as soon as a
-// GUI application object exists (fonts need one).
+// Windows has Arial and Verdana but not the Liberation and DejaVu faces they are mapped to.
+// The Windows build ships the font files the Linux build uses, in fonts/ beside the module, so
+// that a report measures, breaks and prints exactly as it does there. Registered once, for
+// this process only, as soon as a GUI application object exists (fonts need one).
 void registerShippedFonts()
 {
     static bool registered = false;
