@@ -35,7 +35,7 @@ const QString kRolePassword = QStringLiteral("r0le pass#1");
 QList<Text> r101Texts()
 {
     QList<Text> out;
-    for (const r101::StatementTexts &s : r101::statements())
+    for (const db::Statement &s : r101::statements())
         out.append({QStringLiteral("r101 ") + s.name, s.oracle.join(QLatin1Char('\n'))});
     return out;
 }
@@ -44,8 +44,8 @@ QList<Text> r101Texts()
 QList<Text> checkTexts()
 {
     QList<Text> out;
-    for (const r101::CheckStatement &s : r101::checkStatements())
-        out.append({QStringLiteral("check ") + s.name, s.oracle});
+    for (const db::Statement &s : r101::checkStatements())
+        out.append({QStringLiteral("check ") + s.name, s.oracle.join(QLatin1Char('\n'))});
     return out;
 }
 
@@ -53,11 +53,11 @@ QList<Text> checkTexts()
 QList<Text> sessionTexts()
 {
     QList<Text> out;
-    for (const session::SessionStatement &s : session::sessionStatements()) {
+    for (const db::Statement &s : session::sessionStatements()) {
         QStringList lines = s.oracle;
         if (!s.splicedParam.isEmpty())
             lines.last() += session::quotedRolePassword(kRolePassword);
-        out.append({QStringLiteral("session ") + QLatin1String(s.name), lines.join(QLatin1Char('\n'))});
+        out.append({QStringLiteral("session ") + s.name, lines.join(QLatin1Char('\n'))});
     }
     return out;
 }
