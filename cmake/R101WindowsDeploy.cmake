@@ -5,7 +5,8 @@
 #   r101.dll, r101.exe              the module and the command-line tool
 #   Qt6*.dll, sqlite3.dll           the Qt DLLs the module imports, the SQLite they share
 #   libgcc_s_dw2-1.dll, libstdc++-6.dll, libwinpthread-1.dll    the MinGW runtime
-#   platforms/  qwindows.dll        Qt's Windows platform plugin (windows, message loop)
+#   platforms/  qwindows.dll        Qt's Windows platform plugin (windows, message loop);
+#               qoffscreen.dll      r101.exe's, which draws without a display
 #   styles/     qwindowsvistastyle.dll   the native look of buttons, combo boxes, grids
 #   sqldrivers/ qsqlite.dll, qsqlodbc.dll   the embedded engine and Oracle through ODBC
 #   printsupport/                   Qt's print plugins, when this Qt has any
@@ -46,6 +47,13 @@ foreach(_plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlu
   endif()
   install(FILES $<TARGET_FILE:Qt6::${_target}> DESTINATION ${_folder})
 endforeach()
+# r101.exe draws its PDF off screen (as on Linux): Qt's offscreen platform plugin.
+if(R101_BUILD_TOOLS)
+  if(NOT TARGET Qt6::QOffscreenIntegrationPlugin)
+    message(FATAL_ERROR "r101.exe needs Qt's offscreen platform plugin (Qt built without FreeType?)")
+  endif()
+  install(FILES $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> DESTINATION platforms)
+endif()
 # Qt 6 builds the Windows print engine into Qt6PrintSupport.dll; a Qt with print plugins has
 # them deployed too.
 if(EXISTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/printsupport")
