@@ -18,7 +18,7 @@
 // usage: bench_r101 [DATABASE] [--runs N]
 //        DATABASE defaults to $R101_BENCH_DB; make one with "r101 demo-db PATH --scale year".
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "reports/r101/r101headless.h"
 #include "reports/r101/r101run.h"
 

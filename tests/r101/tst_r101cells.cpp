@@ -5,13 +5,15 @@
 // day, 19 to 22 header rows, days without lots). Also the embedded engine's NULL order in
 // the lot and header rows, on a schema that allows those NULLs.
 
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
+#include "embedded/embeddedengine.h"
 
 #include "reports/r101/r101run.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "session/modulesettings.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -381,7 +383,7 @@ private slots:
         embedded::DemoOptions options;
         options.days = 6;
         const QString path = m_dir.filePath(QStringLiteral("demo.db"));
-        embedded::createDemoDatabase(path, options);
+        embedded::createDemoDatabase(path, session::rolePassword(), options);
         auto c = openReader(path);
         db::Query lineDays(*c);
         lineDays.setSql(QStringLiteral(

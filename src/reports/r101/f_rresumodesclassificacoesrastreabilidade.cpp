@@ -1,8 +1,8 @@
-#include "f_rresumodesclassificacoesrastreabilidade.h"
+#include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 
-#include "forms/dateedit.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/dateedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 #include "session/globallibrary.h"
 #include "session/serverhelpers.h"
 

@@ -1,6 +1,6 @@
-#include "r101layout.h"
+#include "reports/r101/r101layout.h"
 
-#include "r101columns.h"
+#include "reports/r101/r101columns.h"
 
 #include "platform/report/subreport.h"
 
