@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSqlDatabase>
 
 #include <iterator>
@@ -42,9 +43,17 @@ bool hasFileExtension(const QString &v)
     return v.contains(ext);
 }
 
-// True when unixODBC lists the driver in one of the odbcinst.ini files it reads.
+// True when unixODBC lists the driver in one of the odbcinst.ini files it reads (on Windows:
+// when the system's ODBC driver manager lists it in the registry).
 bool odbcDriverRegistered(const QString &driver)
 {
+#ifdef Q_OS_WIN
+    // Windows keeps its ODBC drivers in the registry, not in ini files. A 32-bit program sees
+    // the 32-bit drivers' list there, the only ones it can load.
+    const QSettings drivers(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"),
+                            QSettings::NativeFormat);
+    return drivers.contains(driver);
+#else
     QStringList files;
     const QString sysIni = qEnvironmentVariable("ODBCSYSINI");
     const QString instIni = qEnvironmentVariable("ODBCINSTINI", QStringLiteral("odbcinst.ini"));
@@ -63,6 +72,7 @@ bool odbcDriverRegistered(const QString &driver)
         }
     }
     return false;
+#endif
 }
 
 bool oracleClientInstalled()

@@ -8,6 +8,8 @@
 #ifdef Q_OS_UNIX
 #include <termios.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <qt_windows.h>
 #endif
 
 namespace cli {
@@ -36,6 +38,13 @@ QString readPassword(const QString &prompt)
         noEcho.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &noEcho);
     }
+#elif defined(Q_OS_WIN)
+    // The console's echo, off the same way.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved = 0;
+    const bool tty = GetConsoleMode(input, &saved) != 0;
+    if (tty)
+        SetConsoleMode(input, saved & ~DWORD(ENABLE_ECHO_INPUT));
 #endif
     std::string line;
     for (int ch = std::getchar(); ch != EOF && ch != '\n'; ch = std::getchar())
@@ -43,6 +52,11 @@ QString readPassword(const QString &prompt)
 #ifdef Q_OS_UNIX
     if (quiet) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputc('\n', stderr);
+    }
+#elif defined(Q_OS_WIN)
+    if (tty) {
+        SetConsoleMode(input, saved);
         std::fputc('\n', stderr);
     }
 #endif

@@ -1,10 +1,18 @@
 #include "platform/report/fonts.h"
 
+#include "platform/moduledir.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#endif
 
 namespace report {
 
@@ -37,8 +45,31 @@ bool FontSpec::operator==(const FontSpec &o) const
         && italic == o.italic && color == o.color;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+// Windows has Arial and Verdana but not the Liberation and DejaVu faces they are mapped to.
+// The Windows build ships the font files the Linux build uses, in fonts/ beside the module, so
+// that a report measures, breaks and prints exactly as it does there. Registered once, for
+// this process only, as soon as a GUI application object exists (fonts need one).
+void registerShippedFonts()
+{
+    static bool registered = false;
+    if (registered || !QGuiApplication::instance())
+        return;
+    registered = true;
+    const QString dir = platform::moduleDirectory() + QStringLiteral("/fonts");
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.ttf")}, QDir::Files);
+    for (const QString &file : files)
+        QFontDatabase::addApplicationFont(dir + QLatin1Char('/') + file);
+}
+} // namespace
+#endif
+
 QString resolveFamily(const QString &layoutFamily)
 {
+#ifdef Q_OS_WIN
+    registerShippedFonts();
+#endif
     if (layoutFamily.compare(u"Arial", Qt::CaseInsensitive) == 0
         || layoutFamily.compare(u"Helvetica", Qt::CaseInsensitive) == 0
         || layoutFamily.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0)

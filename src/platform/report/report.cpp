@@ -162,11 +162,18 @@ bool Report::runPrintDialog(QPrinter &printer)
         return m_dialogHook(printer);
     if (defaultDialogHook())
         return defaultDialogHook()(printer);
+#ifdef Q_OS_WIN
+    // Windows' own print dialog serves only the spooler's printers: a printer given a PDF file
+    // name is refused before the dialog shows. Its "Print to file" box asks for the file
+    // name after the dialog, so there is no default to fill in here.
+    QPrintDialog dialog(&printer);
+#else
     // The dialog's print-to-file field starts from the file name the printer has when the
     // dialog is made; the printer itself goes back to the default printer.
     printer.setOutputFileName(m_setup.resolvedPrintFileName());
     QPrintDialog dialog(&printer);
     printer.setOutputFileName(QString());
+#endif
     dialog.setMinMax(1, qMax(1, pageCount()));
     return dialog.exec() == QDialog::Accepted;
 }
