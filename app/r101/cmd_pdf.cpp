@@ -6,7 +6,7 @@
 
 #include "cli.h"
 #include "embedded/embeddedengine.h"
-#include "platform/report/format.h"
+#include "logic/counttext.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -42,8 +42,8 @@ cli::Command pdfCommand()
                              qPrintable(QString::number(report.parameters().idLinhaProducao)),
                              qPrintable(report.lineDescription()),
                              qPrintable(report.parameters().dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
-                             qPrintable(report::countText(lots, "lot", "lots")),
-                             qPrintable(report::countText(report.run().ppRelatorio().pageCount(), "page", "pages")));
+                             qPrintable(logic::countText(lots, "lot", "lots")),
+                             qPrintable(logic::countText(report.run().ppRelatorio().pageCount(), "page", "pages")));
                 return cli::statusForLots(spec, p, report, lots);
             } };
 }

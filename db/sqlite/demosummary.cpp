@@ -2,7 +2,7 @@
 
 #include "embedded/sqlitehelpers.h"
 
-#include "platform/report/format.h"
+#include "logic/counttext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +110,7 @@ QString DemoSummary::toText() const
     QString t;
     t += QStringLiteral("Database:            %1 (%2 bytes)\n").arg(path, num(fileBytes));
     t += QStringLiteral("Period:              %1 to %2, %3\n")
-             .arg(firstDay, lastDay, report::countText(slaughterDays, "slaughter day", "slaughter days"));
+             .arg(firstDay, lastDay, logic::countText(slaughterDays, "slaughter day", "slaughter days"));
     t += QStringLiteral("Companies:           %1\n").arg(companies);
     t += QStringLiteral("Production lines:    %1 (%2 active slaughter lines)\n")
              .arg(lines).arg(activeSlaughterLines);

@@ -84,10 +84,17 @@ private slots:
         r101::HeadlessOptions options;
         options.server = QStringLiteral("sqlite:") + m_db;
         options.user = QStringLiteral("DEMO");
+        // Every line of every company the user may use (the list is the session company's).
         QVector<r101::LineChoice> lines;
-        {
-            r101::HeadlessReport list(options);
-            lines = list.lines();
+        for (const double company : { 1.0, 2.0, 3.0, 4.0 }) {
+            r101::HeadlessOptions o = options;
+            o.company = company;
+            try {
+                r101::HeadlessReport list(o);
+                lines += list.lines();
+            } catch (const r101::Refusal &) {
+                // a company the demo user may not use
+            }
         }
         QVERIFY(lines.size() >= 2);
 

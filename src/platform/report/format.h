@@ -26,10 +26,4 @@ QString formatDateTime(const QString &format, const QDateTime &value);
 QString displayText(const QVariant &value, const QString &displayFormat,
                     const QLocale &locale = QLocale());
 
-// "1 page", "3 pages": a count and the noun that agrees with it, for messages.
-inline QString countText(qint64 count, const char *one, const char *many)
-{
-    return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
-}
-
 } // namespace report

@@ -9,7 +9,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/report/format.h"
+#include "logic/counttext.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -191,7 +191,7 @@ HeadlessReport::HeadlessReport(const HeadlessOptions &options)
             throw failure(QStringLiteral("production line %1 has no slaughter day").arg(m_params.idLinhaProducao));
         m_notes << QStringLiteral("busiest day of line %1: %2 (%3)")
                        .arg(QString::number(m_params.idLinhaProducao), dayText(day),
-                            report::countText(animals, "animal", "animals"));
+                            logic::countText(animals, "animal", "animals"));
     }
     m_params.dataAbate = day;
 
