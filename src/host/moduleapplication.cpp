@@ -1,6 +1,6 @@
 #include "host/moduleapplication.h"
 
-#include "platform/moduledir.h"
+#include "platform/report/moduledir.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

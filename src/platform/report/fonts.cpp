@@ -1,6 +1,6 @@
 #include "platform/report/fonts.h"
 
-#include "platform/moduledir.h"
+#include "platform/report/moduledir.h"
 
 #include <QFont>
 #include <QFontMetricsF>
