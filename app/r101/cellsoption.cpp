@@ -9,8 +9,9 @@
 QCommandLineOption cellsOption()
 {
     return { QStringLiteral("cells"),
-             QStringLiteral("How the matrix cells are computed: set (one statement for the day, "
-                            "default) or per-cell (one statement per lot and column, the reference)."),
+             QStringLiteral("How the day is read: set (the header rows with the legend, and the "
+                            "cells, each from one statement; default) or per-cell (the window's "
+                            "statements, one per lot and column for the cells: the reference)."),
              QStringLiteral("MODE"), QStringLiteral("set") };
 }
 

@@ -5,10 +5,11 @@
 //   floor      one statement reading every slaughter record and history row of the day,
 //   floor+     the floor and the small lookup rows the cells depend on (habilitations,
 //              typifications, parameters, control points),
-//   per-cell   the run with Q_Totais once per lot and header row, and the legend,
-//   set        the data phase with every cell of the day from one statement (lot rows,
-//              emission-date flag, header rows, cells),
-//   set+legend the same and the legend the summary band reads: a whole run's data,
+//   per-cell   the run with the window's queries (Q_Totais once per lot and header row),
+//              and the legend the summary band reads,
+//   set        the data phase with the day's statements (lot rows, emission-date flag,
+//              header rows with the legend, every cell of the day),
+//   set+legend the same and the legend the summary band prints: a whole run's data,
 //   ... cells  the cells alone (PreencheColunas), without the lot rows, header and legend
 //              that every run reads,
 // each with the statements it executes and a modelled time on a network link: measured +

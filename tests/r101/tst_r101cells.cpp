@@ -1,5 +1,6 @@
-// The day's matrix from one statement against the reference path (Q_Totais once per lot
-// and header row), cell by cell and exactly: on every line-day of a demo database and on
+// The day's header rows, legend and matrix from the day's statements against the reference
+// path (Q_SiglasCabecalho, Q_Totais once per lot and header row, the legend's own query),
+// row by row, cell by cell and exactly: on every line-day of a demo database and on
 // generated days built to reach the corners of every cell family (NULL sides, two and no
 // parameter rows, ties in the header order, earlier control points, records of another
 // day, 19 to 22 header rows, days without lots). Also the embedded engine's NULL order in
@@ -40,13 +41,33 @@ QString dayText(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
 }
 
-// What one run left behind: its failure, its header rows and every lot row's cells.
+// What one run left behind: its failure, its header rows and every lot row's cells, and
+// the legend its summary band prints.
 struct Outcome {
     QString error;
     QStringList header;   // SIGLA/TIPO_GRUPO/CONDENACAO/NAO_APREENDIDAS per row
     QList<double> lots;
     QList<QVector<double>> cells;
+    QStringList headerData;   // every column of Q_SiglasCabecalho, names and types first
+    QStringList legend;       // the same of the legend's dataset
 };
+
+// A dataset's columns (name and type) and rows, one text per row.
+QStringList contentOf(db::DataSet &ds)
+{
+    QStringList out;
+    QStringList row;
+    for (const db::FieldDef &f : ds.fieldDefs())
+        row << QStringLiteral("%1:%2:%3").arg(f.name).arg(int(f.type)).arg(f.size);
+    out << row.join(QLatin1Char('|'));
+    for (const db::DataSet::Row &r : ds.rows()) {
+        row.clear();
+        for (const QVariant &v : r)
+            row << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
 
 // Both paths on one connection, run again for each line-day as the window runs again.
 class Paths {
@@ -71,9 +92,12 @@ private:
         Outcome o;
         try {
             run.prepareReport();
+            run.ppSummaryBand1BeforePrint();
+            o.legend = contentOf(run.cdsLegendaHabilitacao);
         } catch (const db::DbError &e) {
             o.error = e.message();
         }
+        o.headerData = contentOf(run.Q_SiglasCabecalho);
         for (const r101::HeaderRow &h : run.headerRows())
             o.header << QStringLiteral("%1/%2/%3/%4").arg(h.sigla, h.tipoGrupo).arg(h.condenacao).arg(h.naoApreendidas);
         db::ClientDataSet &lots = run.cds_Relatorio;
@@ -111,6 +135,12 @@ QString difference(Paths &paths, double line, const QDate &day, Reached *reached
         return where + QStringLiteral("failure '%1' instead of '%2'").arg(set.error, ref.error);
     if (set.header != ref.header || set.lots != ref.lots)
         return where + QStringLiteral("other header or lot rows");
+    if (set.headerData != ref.headerData)
+        return where + QStringLiteral("header rows %1 instead of %2")
+                           .arg(set.headerData.join(QLatin1Char(' ')), ref.headerData.join(QLatin1Char(' ')));
+    if (set.legend != ref.legend)
+        return where + QStringLiteral("legend %1 instead of %2")
+                           .arg(set.legend.join(QLatin1Char(' ')), ref.legend.join(QLatin1Char(' ')));
     for (int i = 0; i < set.lots.size(); ++i) {
         if (set.cells.at(i) != ref.cells.at(i)) {
             QStringList a, b;

@@ -251,12 +251,13 @@ private slots:
             run->prepareReport();
             run->ppSummaryBand1BeforePrint();
             const qint64 statements = db::Query::executedCount() - before;
-            // Lot rows, emission flag, header rows, cells (when there is a lot), legend.
-            const int fixed = 4;
+            // Lot rows, emission flag, header rows with the legend, cells (when there is a
+            // lot); the reference reads the legend on its own and each cell on its own.
+            const int fixed = 3;
             if (mode == r101::CellMode::Set)
                 QCOMPARE(statements, qint64(lotsTimesRows ? fixed + 1 : fixed));
             else
-                QCOMPARE(statements, qint64(fixed + lotsTimesRows));
+                QCOMPARE(statements, qint64(fixed + 1 + lotsTimesRows));
         }
     }
 

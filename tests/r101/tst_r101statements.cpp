@@ -48,6 +48,8 @@ private slots:
                                      << names("DATA_ABATE ID_LINHA_PRODUCAO");
         QTest::newRow("qLegendaHabilitacao") << Statement::LegendaHabilitacao
                                              << names("DATA_ABATE ID_LINHA_PRODUCAO");
+        QTest::newRow("Q_HabilitacoesDia") << Statement::HabilitacoesDia
+                                           << names("DATA_ABATE ID_LINHA_PRODUCAO");
         QTest::newRow("emission date") << Statement::DataEmissao
                                        << names("CODIGO_EMPRESA");
         QTest::newRow("busiest day") << Statement::DiaMaisAbates << names("ID_LINHA_PRODUCAO");
@@ -103,11 +105,18 @@ private slots:
             { Statement::Totais, "WHERE TMP.TIPO_GRUPO =  :TIPO_GRUPO" },
             { Statement::Totais, "AND TMP.QTDE > 0" },
             { Statement::TotaisDia, "case when h.banda = 'AB' then 1 else 0.5 end" },
-            { Statement::TotaisDia, "DB.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA_B" },
+            { Statement::TotaisDia, "DB.ID_DESTINO_ABATE(+) = A.PROCEDENCIA_CAMARA_B" },
             { Statement::TotaisDia, "P.CODIGO_EMPRESA = R.CODIGO_EMPRESA" },
             { Statement::TotaisDia, "WHERE C.QTDE > 0" },
             { Statement::LegendaHabilitacao, "D.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA" },
             { Statement::LegendaHabilitacao, "NVL(NVL(D.PRIORIDADE, D2.PRIORIDADE), 0) PRIORIDADE" },
+            // The header rows and the legend of one statement keep both queries' shapes.
+            { Statement::HabilitacoesDia, "WHERE VPD.PONTO_CONTROLE <> 'PH'" },
+            { Statement::HabilitacoesDia, "where rownum <= 22" },
+            { Statement::HabilitacoesDia, "SUBSTR(TMP.cabecalho ,1,20)  cabecalho" },
+            { Statement::HabilitacoesDia, "ORDER BY TIPO_GRUPO , prioridade, TMP.CONDENACAO" },
+            { Statement::HabilitacoesDia, "D.ID_DESTINO_ABATE(+) = PR.PROCEDENCIA_CAMARA" },
+            { Statement::HabilitacoesDia, "NVL(NVL(D.PRIORIDADE, D2.PRIORIDADE), 0) PRIORIDADE" },
         };
         int i = 0;
         for (const auto &r : rows) {

@@ -67,6 +67,7 @@ R101Run::R101Run(db::Connection &connection)
     , Q_Totais(connection)
     , Q_TotaisDia(connection)
     , qLegendaHabilitacao(connection)
+    , Q_HabilitacoesDia(connection)
     , m_connection(connection)
 {
     Q_LinhaProducao.setStatement(statement(Statement::LinhaProducao));
@@ -138,10 +139,54 @@ void R101Run::readEmissionDateFlag(double codigoEmpresa)
         && q->fieldByName(QStringLiteral("DATA_EMISSAO_RELATORIO")).asFloat() == 1;
 }
 
+void R101Run::readHeaderAndLegend(const RunParameters &p)
+{
+    Q_SiglasCabecalho.close();
+    reopenForLineAndDay(Q_HabilitacoesDia, Q_HabilitacoesDia, Statement::HabilitacoesDia, p);
+    const db::DataSet &day = Q_HabilitacoesDia;
+    const int part = day.findField(QStringLiteral("LEGENDA"));
+    // The columns of each part, as the window's own queries return them.
+    const auto columns = [&day](const QStringList &names) {
+        QVector<int> out;
+        for (const QString &name : names)
+            out << day.findField(name);
+        return out;
+    };
+    const QVector<int> header = columns({ QStringLiteral("CABECALHO"), QStringLiteral("SIGLA"),
+                                          QStringLiteral("TIPO_GRUPO"), QStringLiteral("CONDENACAO"),
+                                          QStringLiteral("NAO_APREENDIDAS"),
+                                          QStringLiteral("QTDE_PROCEDENCIA"),
+                                          QStringLiteral("QTDE_MOTIVO") });
+    const QVector<int> legend = columns({ QStringLiteral("SIGLA"), QStringLiteral("DESCRICAO"),
+                                          QStringLiteral("PRIORIDADE") });
+    const auto fieldsOf = [&day](const QVector<int> &cols) {
+        QList<db::FieldDef> out;
+        for (int c : cols)
+            out << day.fieldDefs().at(c);
+        return out;
+    };
+    QVector<db::DataSet::Row> headerRows;
+    DayLegend dayLegend{ p, fieldsOf(legend), {} };
+    for (const db::DataSet::Row &row : day.rows()) {
+        const bool isLegend = row.at(part).toInt() == 1;
+        db::DataSet::Row out;
+        for (int c : isLegend ? legend : header)
+            out << row.at(c);
+        (isLegend ? dayLegend.rows : headerRows) << out;
+    }
+    Q_HabilitacoesDia.close();
+    Q_SiglasCabecalho.setData(fieldsOf(header), headerRows);
+    m_dayLegend = std::move(dayLegend);
+}
+
 void R101Run::MontaColunas()
 {
-    reopenForLineAndDay(Q_SiglasCabecalho, Q_SiglasCabecalho, Statement::SiglasCabecalho,
-                        currentParameters());
+    const RunParameters p = currentParameters();
+    m_dayLegend.reset();
+    if (cellMode == CellMode::PerCell)
+        reopenForLineAndDay(Q_SiglasCabecalho, Q_SiglasCabecalho, Statement::SiglasCabecalho, p);
+    else
+        readHeaderAndLegend(p);
 
     vTotal.fill(0.0);
     m_headerRows = readHeaderRows(Q_SiglasCabecalho);
@@ -270,8 +315,15 @@ void R101Run::ppHeaderBand1BeforePrint()
 
 void R101Run::ppSummaryBand1BeforePrint()
 {
-    reopenForLineAndDay(cdsLegendaHabilitacao, qLegendaHabilitacao, Statement::LegendaHabilitacao,
-                        currentParameters());
+    const RunParameters p = currentParameters();
+    // The legend the run read for this line and day; otherwise its own statement.
+    if (m_dayLegend && m_dayLegend->parameters.idLinhaProducao == p.idLinhaProducao
+        && m_dayLegend->parameters.dataAbate == p.dataAbate) {
+        cdsLegendaHabilitacao.close();
+        cdsLegendaHabilitacao.setData(m_dayLegend->fields, m_dayLegend->rows);
+        return;
+    }
+    reopenForLineAndDay(cdsLegendaHabilitacao, qLegendaHabilitacao, Statement::LegendaHabilitacao, p);
 }
 
 } // namespace r101

@@ -30,8 +30,10 @@ struct RunParameters {
     double codigoEmpresa = 0;     // company of the selected line (current row of the line list)
 };
 
-// How PreencheColunas computes the matrix cells: from one statement that returns every
-// cell of the day (Set), or with Q_Totais once per lot and header row (PerCell, the
+// Which statements a run reads the day with. Set: the header rows and the legend from one
+// statement (Q_HabilitacoesDia), every cell of the day from another (Q_TotaisDia): four
+// statements a run. PerCell: the window's queries as they stand, Q_SiglasCabecalho,
+// Q_Totais once per lot and header row and the legend read again by the summary band (the
 // reference the set form is checked against; one round trip per cell).
 enum class CellMode { Set, PerCell };
 
@@ -65,6 +67,7 @@ public:
     db::Query Q_TotaisDia;
     db::Query qLegendaHabilitacao;
     db::ClientDataSet cdsLegendaHabilitacao;
+    db::Query Q_HabilitacoesDia;
 
     CellMode cellMode = CellMode::Set;
 
@@ -105,14 +108,26 @@ private:
     DayCells readDayCells();
     static double cellOfDay(const DayCells &cells, double idLote, const HeaderRow &key);
 
+    // The header rows and the legend of the day from Q_HabilitacoesDia: the header rows
+    // into Q_SiglasCabecalho, the legend kept for the summary band.
+    void readHeaderAndLegend(const RunParameters &p);
+
     RunParameters currentParameters() const;
     // Closes target, binds the line and the day on query (target itself or its provider)
     // and opens target.
     void reopenForLineAndDay(db::DataSet &target, db::Query &query, Statement id,
                              const RunParameters &p);
 
+    // The legend a set run read with its header rows, and for which line and day.
+    struct DayLegend {
+        RunParameters parameters;
+        QList<db::FieldDef> fields;
+        QVector<db::DataSet::Row> rows;
+    };
+
     db::Connection &m_connection;
     QVector<HeaderRow> m_headerRows;
+    std::optional<DayLegend> m_dayLegend;
 };
 
 } // namespace r101

@@ -152,21 +152,7 @@ SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
                4 PRIORIDADE, 0 CONDENACAO, 1 NAO_APREENDIDAS
           FROM DUAL
         UNION ALL
-        SELECT * FROM (
-          SELECT DISTINCT NVL(d.sigla, d2.sigla) CABECALHO, NVL(d.sigla, d2.sigla) SIGLA,
-                 'P' TIPO_GRUPO, 99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
-                 0 CONDENACAO, 0 NAO_APREENDIDAS
-            FROM vorta_pec.registro_abate r,
-                 vorta_pec.lote_abate l,
-                 vorta_pec.ordem_compra_gado oc,
-                 vorta_pec.destino_abate d,
-                 vorta_pec.destino_abate d2
-           WHERE l.id_lote_abate = r.id_lote_abate
-             AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
-             AND d.id_destino_abate(+) = r.procedencia_camara
-             AND d2.id_destino_abate = l.id_destino_abate
-             AND r.data_abate = :DATA_ABATE
-             AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
+        SELECT * FROM (%HABILITACOES%
           UNION ALL
           SELECT 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
                  9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
@@ -182,7 +168,7 @@ const char16_t kSiglasEmbedded[] = uR"(
 SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
        TMP.SIGLA, TMP.TIPO_GRUPO, TMP.CONDENACAO, TMP.NAO_APREENDIDAS,
        SUM(DECODE(TIPO_GRUPO , 'P', 1,0 )) OVER() QTDE_PROCEDENCIA,
-       SUM(DECODE(TIPO_GRUPO , 'P', 0,1 )) OVER() QTDE_MOTIVO
+       SUM(DECODE(TIPO_GRUPO , 'P', 0,1 )) OVER() QTDE_MOTIVO%POSICAO%
   FROM (SELECT * FROM (
         SELECT 1 RAMO, VPD.DESCRICAO CABECALHO, VPD.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
                VPD.ORDEM PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
@@ -195,7 +181,34 @@ SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
         SELECT 3 RAMO, 'Não Apreendidas' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
                4 PRIORIDADE, 0 CONDENACAO, 1 NAO_APREENDIDAS
         UNION ALL
-        SELECT 4 RAMO, H.* FROM (
+        SELECT 4 RAMO, H.* FROM (%HABILITACOES%
+          UNION ALL
+          SELECT 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+                 9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS) H)
+        ORDER BY RAMO, PRIORIDADE, SIGLA
+        LIMIT 22) TMP
+ ORDER BY TIPO_GRUPO NULLS LAST, prioridade NULLS LAST, TMP.CONDENACAO NULLS LAST
+)";
+
+// Branch 4 as the window's header query reads it: the habilitation of side A of every
+// slaughter record of the line and day.
+const char16_t kSiglasRegistrosOracle[] = uR"(
+          SELECT DISTINCT NVL(d.sigla, d2.sigla) CABECALHO, NVL(d.sigla, d2.sigla) SIGLA,
+                 'P' TIPO_GRUPO, 99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
+                 0 CONDENACAO, 0 NAO_APREENDIDAS
+            FROM vorta_pec.registro_abate r,
+                 vorta_pec.lote_abate l,
+                 vorta_pec.ordem_compra_gado oc,
+                 vorta_pec.destino_abate d,
+                 vorta_pec.destino_abate d2
+           WHERE l.id_lote_abate = r.id_lote_abate
+             AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
+             AND d.id_destino_abate(+) = r.procedencia_camara
+             AND d2.id_destino_abate = l.id_destino_abate
+             AND r.data_abate = :DATA_ABATE
+             AND oc.id_linha_producao = :ID_LINHA_PRODUCAO)";
+
+const char16_t kSiglasRegistrosEmbedded[] = uR"(
           SELECT DISTINCT NVL(d.sigla, d2.sigla) CABECALHO, NVL(d.sigla, d2.sigla) SIGLA,
                  'P' TIPO_GRUPO, 99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
                  0 CONDENACAO, 0 NAO_APREENDIDAS
@@ -205,14 +218,102 @@ SELECT SUBSTR(TMP.cabecalho ,1,20)  cabecalho,
             LEFT JOIN vorta_pec.destino_abate d ON d.id_destino_abate = r.procedencia_camara
             JOIN vorta_pec.destino_abate d2 ON d2.id_destino_abate = l.id_destino_abate
            WHERE r.data_abate = :DATA_ABATE
-             AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
-          UNION ALL
-          SELECT 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
-                 9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS) H)
-        ORDER BY RAMO, PRIORIDADE, SIGLA
-        LIMIT 22) TMP
- ORDER BY TIPO_GRUPO NULLS LAST, prioridade NULLS LAST, TMP.CONDENACAO NULLS LAST
+             AND oc.id_linha_producao = :ID_LINHA_PRODUCAO)";
+
+QString siglas(const char16_t *text, const QString &habilitacoes, const QString &posicao = {})
+{
+    return QString::fromUtf16(text)
+        .replace(QStringLiteral("%HABILITACOES%"), habilitacoes)
+        .replace(QStringLiteral("%POSICAO%"), posicao);
+}
+
+// ---------------------------------------------------------------------------------------
+// Header rows and legend from one statement. The day's habilitations (code, description,
+// priority, as the legend lists them) are read once, from the distinct pairs of lot and
+// side-A chamber procedence of the day's records, so each pair looks its lot, order and
+// habilitations up once rather than each record. The header rows are those of
+// Q_SiglasCabecalho with branch 4 taken from them; the legend rows follow (LEGENDA 1), each
+// part in its own order (POSICAO).
+
+const char16_t kHabilitacoesDiaOracle[] = uR"(
+WITH HABILITACOES AS (
+       SELECT DISTINCT NVL(D.SIGLA, D2.SIGLA) SIGLA,
+              NVL(D.DESCRICAO, D2.DESCRICAO) DESCRICAO,
+              NVL(NVL(D.PRIORIDADE, D2.PRIORIDADE), 0) PRIORIDADE
+         FROM (SELECT DISTINCT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA
+                 FROM VORTA_PEC.REGISTRO_ABATE R
+                WHERE R.DATA_ABATE = :DATA_ABATE) PR,
+              VORTA_PEC.LOTE_ABATE L,
+              VORTA_PEC.ORDEM_COMPRA_GADO OC,
+              VORTA_PEC.DESTINO_ABATE D,
+              VORTA_PEC.DESTINO_ABATE D2
+        WHERE L.ID_LOTE_ABATE = PR.ID_LOTE_ABATE
+          AND OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+          AND D.ID_DESTINO_ABATE(+) = PR.PROCEDENCIA_CAMARA
+          AND D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+          AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO)
+SELECT LEGENDA, CABECALHO, SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS,
+       QTDE_PROCEDENCIA, QTDE_MOTIVO, DESCRICAO, PRIORIDADE
+  FROM (SELECT 0 LEGENDA, ROWNUM POSICAO, C.*,
+               CAST(NULL AS VARCHAR2(80)) DESCRICAO, CAST(NULL AS NUMBER) PRIORIDADE
+          FROM (%SIGLAS%) C
+        UNION ALL
+        SELECT 1 LEGENDA, ROWNUM POSICAO, CAST(NULL AS VARCHAR2(20)) CABECALHO, G.SIGLA,
+               CAST(NULL AS VARCHAR2(1)) TIPO_GRUPO, CAST(NULL AS NUMBER) CONDENACAO,
+               CAST(NULL AS NUMBER) NAO_APREENDIDAS, CAST(NULL AS NUMBER) QTDE_PROCEDENCIA,
+               CAST(NULL AS NUMBER) QTDE_MOTIVO, G.DESCRICAO, G.PRIORIDADE
+          FROM (SELECT HB.SIGLA, HB.DESCRICAO, HB.PRIORIDADE
+                  FROM HABILITACOES HB
+                 ORDER BY HB.PRIORIDADE) G)
+ ORDER BY LEGENDA, POSICAO
 )";
+
+const char16_t kHabilitacoesDiaEmbedded[] = uR"(
+WITH HABILITACOES AS (
+       SELECT DISTINCT NVL(D.SIGLA, D2.SIGLA) SIGLA,
+              NVL(D.DESCRICAO, D2.DESCRICAO) DESCRICAO,
+              NVL(NVL(D.PRIORIDADE, D2.PRIORIDADE), 0) PRIORIDADE
+         FROM (SELECT DISTINCT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA
+                 FROM VORTA_PEC.REGISTRO_ABATE R
+                WHERE R.DATA_ABATE = :DATA_ABATE) PR
+         JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = PR.ID_LOTE_ABATE
+         JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = PR.PROCEDENCIA_CAMARA
+         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+        WHERE OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO)
+SELECT LEGENDA, CABECALHO, SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS,
+       QTDE_PROCEDENCIA, QTDE_MOTIVO, DESCRICAO, PRIORIDADE
+  FROM (SELECT 0 LEGENDA, C.*, NULL DESCRICAO, NULL PRIORIDADE
+          FROM (%SIGLAS%) C
+        UNION ALL
+        SELECT 1 LEGENDA, NULL CABECALHO, HB.SIGLA, NULL TIPO_GRUPO, NULL CONDENACAO,
+               NULL NAO_APREENDIDAS, NULL QTDE_PROCEDENCIA, NULL QTDE_MOTIVO,
+               ROW_NUMBER() OVER (ORDER BY HB.PRIORIDADE) POSICAO, HB.DESCRICAO, HB.PRIORIDADE
+          FROM HABILITACOES HB)
+ ORDER BY LEGENDA, POSICAO
+)";
+
+// Branch 4 from the day's habilitations.
+const char16_t kSiglasDoDia[] = uR"(
+          SELECT DISTINCT HB.SIGLA CABECALHO, HB.SIGLA SIGLA, 'P' TIPO_GRUPO,
+                 99 + HB.PRIORIDADE PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+            FROM HABILITACOES HB)";
+
+// The header rows' own order, the final one with the order the branches yield ties in
+// (the cut's), as a number.
+const char16_t kPosicaoEmbedded[] = uR"(,
+       ROW_NUMBER() OVER (ORDER BY TIPO_GRUPO NULLS LAST, prioridade NULLS LAST,
+                                   TMP.CONDENACAO NULLS LAST, TMP.RAMO, TMP.SIGLA) POSICAO)";
+
+QString habilitacoesDia(db::Dialect d)
+{
+    const bool oracle = d == db::Dialect::Oracle;
+    const QString header = siglas(oracle ? kSiglasOracle : kSiglasEmbedded,
+                                  QString::fromUtf16(kSiglasDoDia),
+                                  oracle ? QString() : QString::fromUtf16(kPosicaoEmbedded));
+    return QString::fromUtf16(oracle ? kHabilitacoesDiaOracle : kHabilitacoesDiaEmbedded)
+        .replace(QStringLiteral("%SIGLAS%"), header);
+}
 
 // ---------------------------------------------------------------------------------------
 // One matrix cell. The header row's parameters switch the ten branches on and off.
@@ -388,8 +489,10 @@ QString totais(db::Dialect d)
 //   - "DIF" halves: the typification names the family (GRAXARIA 1 "Condenações" with
 //     CONDENACAO 1; GRAXARIA 0 "Não Apreendidas" with NAO_APREENDIDAS 1; GRAXARIA 2 or 3
 //     the "DIF" control point, "Sequestro");
-//   - habilitations: each side under its final code, and once more under "TOTAL"; the
-//     animals are first counted per lot and pair of codes, so the sum runs over few rows.
+//   - habilitations: each side under its final code, and once more under "TOTAL".
+// The records are read twice: once counted by lot and chamber procedences, once for their
+// history; codes, typifications and parameters are looked up per group or per animal that
+// needs them.
 
 // The day's lots of the line (a superset of the report's lot rows).
 const char16_t kCelulasLotes[] = uR"(LOTES AS (
@@ -400,58 +503,81 @@ const char16_t kCelulasLotes[] = uR"(LOTES AS (
           AND L.DATA = :DATA_ABATE
           AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))";
 
-// The animals of those lots counted by lot and final habilitation code of each side.
-const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
-       SELECT L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
-              COUNT(*) ANIMAIS
+// First pass, over the animals of those lots: counted by lot and the ids of both sides'
+// chamber procedences; then each group's codes looked up once.
+const char16_t kCelulasAnimais[] = uR"(ANIMAIS AS (
+       SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, R.PROCEDENCIA_CAMARA,
+              R.PROCEDENCIA_CAMARA_B, COUNT(*) ANIMAIS
          FROM LOTES L,
-              VORTA_PEC.REGISTRO_ABATE R,
+              VORTA_PEC.REGISTRO_ABATE R
+        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+        GROUP BY L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, R.PROCEDENCIA_CAMARA,
+                 R.PROCEDENCIA_CAMARA_B))";
+
+const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
+       SELECT A.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              A.ANIMAIS
+         FROM ANIMAIS A,
               VORTA_PEC.DESTINO_ABATE DA,
               VORTA_PEC.DESTINO_ABATE DB,
               VORTA_PEC.DESTINO_ABATE D2
-        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-          AND DA.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA
-          AND DB.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA_B
-          AND D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
-        GROUP BY L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
+        WHERE DA.ID_DESTINO_ABATE(+) = A.PROCEDENCIA_CAMARA
+          AND DB.ID_DESTINO_ABATE(+) = A.PROCEDENCIA_CAMARA_B
+          AND D2.ID_DESTINO_ABATE = A.ID_DESTINO_ABATE))";
 
 const char16_t kCelulasLadosEmbedded[] = uR"(LADOS AS (
-       SELECT L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
-              COUNT(*) ANIMAIS
-         FROM LOTES L
-         JOIN VORTA_PEC.REGISTRO_ABATE R ON R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-         LEFT JOIN VORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA
-         LEFT JOIN VORTA_PEC.DESTINO_ABATE DB ON DB.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA_B
-         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
-        GROUP BY L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
+       SELECT A.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              A.ANIMAIS
+         FROM ANIMAIS A
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = A.PROCEDENCIA_CAMARA
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DB ON DB.ID_DESTINO_ABATE = A.PROCEDENCIA_CAMARA_B
+         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = A.ID_DESTINO_ABATE))";
+
+// Second pass, over the history of those animals: every event at a control point of the
+// view that took the animal out of its lot's habilitation, with the lowest ORDEM among
+// its animal's such events. The control-point cells count them; the "DIF" halves need
+// the animals whose first such event was at "DIF" (no other of lower ORDEM), by motive.
+const char16_t kCelulasDesclassificacoes[] = uR"(DESCLASSIFICACOES AS (
+       SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, H.ID_REGISTRO_ABATE, H.PONTO_CONTROLE,
+              H.BANDA, H.ID_HABILITACAO_ANTERIOR, H.MOTIVO_DESCLASSIFICACAO, VPD.ORDEM,
+              MIN(VPD.ORDEM) OVER (PARTITION BY H.ID_REGISTRO_ABATE) PRIMEIRA_ORDEM
+         FROM LOTES L,
+              VORTA_PEC.REGISTRO_ABATE R,
+              VORTA_PEC.HISTORICO_ANOMALIA H,
+              VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+          AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+          AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
+          AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL),
+     PRIMEIRO_DIF AS (
+       SELECT DISTINCT H.ID_LOTE_ABATE, H.ID_REGISTRO_ABATE, H.MOTIVO_DESCLASSIFICACAO
+         FROM DESCLASSIFICACOES H
+        WHERE H.PONTO_CONTROLE = 'DIF'
+          AND (H.ORDEM IS NULL OR H.PRIMEIRA_ORDEM >= H.ORDEM)))";
 
 const char16_t kCelulasEventos[] = uR"(
-        SELECT L.ID_LOTE_ABATE, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
+        SELECT H.ID_LOTE_ABATE, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS,
                case when h.banda = 'AB' then 1 else 0.5 end QTDE
-          FROM LOTES L,
-               VORTA_PEC.REGISTRO_ABATE R,
-               VORTA_PEC.HISTORICO_ANOMALIA H,
-               VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
-         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-           AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
-           AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
-           AND H.PONTO_CONTROLE NOT IN ('DIF', 'PH')
-           AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
-           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = L.ID_DESTINO_ABATE))";
+          FROM DESCLASSIFICACOES H
+         WHERE H.PONTO_CONTROLE NOT IN ('DIF', 'PH')
+           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = H.ID_DESTINO_ABATE))";
 
+// A side counts when its typification names one of the motives its animal first lost the
+// lot's habilitation for at "DIF".
 const char16_t kCelulasDif[] = uR"(
-        SELECT L.ID_LOTE_ABATE, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+        SELECT PD.ID_LOTE_ABATE, 'DIF' SIGLA, 'M' TIPO_GRUPO,
                CASE WHEN TF.GRAXARIA = 1 THEN 1 ELSE 0 END CONDENACAO,
                CASE WHEN TF.GRAXARIA = 0 THEN 1 ELSE 0 END NAO_APREENDIDAS,
                0.5 QTDE
-          FROM LOTES L,
+          FROM PRIMEIRO_DIF PD,
                VORTA_PEC.REGISTRO_ABATE R,
                VORTA_PEC.TIPIFICACAO_GADO TF%PARAMETROS%
-         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+         WHERE R.ID_LOTE_ABATE = PD.ID_LOTE_ABATE
+           AND R.ID_REGISTRO_ABATE = PD.ID_REGISTRO_ABATE
            AND TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%%PARAMETROS_JOIN%
-           AND (TF.GRAXARIA = 1 OR (TF.GRAXARIA IN (0, 2, 3) AND TF.CONDENACAO = 1))
-           AND %PRIMEIRO_NO_DIF%)";
+           AND TF.MOTIVO_DESCLASSIFICACAO = PD.MOTIVO_DESCLASSIFICACAO
+           AND (TF.GRAXARIA = 1 OR (TF.GRAXARIA IN (0, 2, 3) AND TF.CONDENACAO = 1)))";
 
 // 0.5 per side under its code, and under "TOTAL" when it has one. A side whose code is
 // "TOTAL" only counts under the "TOTAL" header row, as Q_Totais's decode does.
@@ -478,8 +604,11 @@ QString totaisDia(db::Dialect d)
     const QStringList branches{ QString::fromUtf16(kCelulasEventos), withDifSide(dif, true),
                                 withDifSide(dif, false),
                                 QString::fromUtf16(kCelulasHabilitacoes) };
-    return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
+    const QString separator = QStringLiteral(",\n     ");
+    return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + separator
+        + QString::fromUtf16(kCelulasAnimais) + separator
         + QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+        + separator + QString::fromUtf16(kCelulasDesclassificacoes)
         + QStringLiteral("\n"
                          "SELECT C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
                          "       C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE\n"
@@ -587,13 +716,16 @@ QList<db::Statement> buildStatements()
         { QStringLiteral("Q_Relatorio"),
           lines(withColumns(kRelatorioOracle)), lines(withColumns(kRelatorioEmbedded)) },
         { QStringLiteral("Q_SiglasCabecalho"),
-          lines(QString::fromUtf16(kSiglasOracle)), lines(QString::fromUtf16(kSiglasEmbedded)) },
+          lines(siglas(kSiglasOracle, QString::fromUtf16(kSiglasRegistrosOracle))),
+          lines(siglas(kSiglasEmbedded, QString::fromUtf16(kSiglasRegistrosEmbedded))) },
         { QStringLiteral("Q_Totais"),
           lines(totais(db::Dialect::Oracle)), lines(totais(db::Dialect::Embedded)) },
         { QStringLiteral("Q_TotaisDia"),
           lines(totaisDia(db::Dialect::Oracle)), lines(totaisDia(db::Dialect::Embedded)) },
         { QStringLiteral("qLegendaHabilitacao"),
           lines(QString::fromUtf16(kLegendaOracle)), lines(QString::fromUtf16(kLegendaEmbedded)) },
+        { QStringLiteral("Q_HabilitacoesDia"),
+          lines(habilitacoesDia(db::Dialect::Oracle)), lines(habilitacoesDia(db::Dialect::Embedded)) },
         { QStringLiteral("DataEmissao"), dataEmissao(), dataEmissao() },
         { QStringLiteral("DiaMaisAbates"),
           lines(QString::fromUtf16(kDiaMaisAbatesOracle)),

@@ -16,6 +16,7 @@ enum class Statement {
     Totais,              // Q_Totais: one matrix cell (one lot, one header row)
     TotaisDia,           // every non-zero matrix cell of the line and day at once
     LegendaHabilitacao,  // qLegendaHabilitacao: habilitation codes of the day
+    HabilitacoesDia,     // the header rows and the legend at once
     DataEmissao,         // company flag: print the emission date in the footer
     DiaMaisAbates,       // the day with the most slaughtered animals of a line (tool only)
     Empresas,            // every company and whether the user may use it (tool only)
