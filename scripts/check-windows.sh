@@ -19,6 +19,9 @@
 # Where the kernel refuses i386 programs ("Exec format error"), 32-bit Wine runs in a private
 # user and mount namespace with binfmt_misc sending i386 programs to qemu-i386.
 #
+# Exit status: 0 all checks pass; 77 the build and the static checks pass but 32-bit Wine does
+# not start on this machine (its first error is printed), so nothing ran under Wine; else 1.
+#
 # Usage: scripts/check-windows.sh [--prepare | --cache-status]
 #   --prepare        only install the tools and build the Qt and SQLite cache (the slow part)
 #   --cache-status   builds and installs nothing: exit 0 when the cache is complete and its
@@ -322,7 +325,16 @@ timed() {  # label command...: runs, prints the result and the seconds
 }
 status=0
 if [ ! -f "\$WINEPREFIX/.complete" ]; then
-    timed "creating the Wine prefix (32-bit)" wine wineboot -i >/dev/null 2>&1 && touch "\$WINEPREFIX/.complete" || status=1
+    # The first 32-bit Wine process: where it cannot start, nothing after it can, so the
+    # Wine steps end here with Wine's own first error line and status 77.
+    if timed "creating the Wine prefix (32-bit)" env WINEDEBUG=err+all \\
+            sh -c 'exec wine wineboot -i >"\$1" 2>&1' sh "$wine_dir/wineboot.txt"; then
+        touch "\$WINEPREFIX/.complete"
+    else
+        wineserver -k 2>/dev/null
+        printf '%s\n' "\$(grep -m1 'err:' "$wine_dir/wineboot.txt" || tail -n 1 "$wine_dir/wineboot.txt")" >"$wine_dir/wine-cannot-start.txt"
+        exit 77
+    fi
 fi
 host="$wine_dir/host"
 db=\$(winpath "$wine_dir/demo.db")
@@ -344,6 +356,13 @@ chmod +x "$wine_dir/steps.sh"
 step "under Wine on a virtual display (Xvfb)"
 wine_status=0
 "${i386_run[@]}" xvfb-run -a -s "-screen 0 1600x1200x24" "$wine_dir/steps.sh" || wine_status=1
+if [ -f "$wine_dir/wine-cannot-start.txt" ]; then
+    # Not a fault of the module: this machine cannot run 32-bit Windows programs. The build
+    # and the static checks above passed; say so and leave with 77, "not checked".
+    step "the Wine steps did not run: 32-bit Wine does not start on this machine ($(cat "$wine_dir/wine-cannot-start.txt"))"
+    rm -rf "$cache/wineprefix"
+    exit 77
+fi
 
 # The screenshots, as PNG.
 for shot in r101-window-wine r101-preview-wine; do
