@@ -198,6 +198,7 @@ fi
 
 deploy=$out/r101-windows
 step "building r101.dll and r101.exe for Windows (i686)"
+mkdir -p "$out"
 started=$(date +%s)
 nice -n "$nice" cmake -S "$here" -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DR101_MINGW_PREFIXES="$qt_prefix;$sqlite_prefix" -DCMAKE_BUILD_TYPE=Release \
@@ -266,8 +267,8 @@ for i in "${!exports[@]}"; do
     start=$((image_base + 16#$rva))
     # The function's body: from its address to the next symbol.
     rets=$($objdump -d --no-show-raw-insn --start-address=$start --stop-address=$((start + 8192)) "$dll" \
-           | awk 'NR > 1 && /^[0-9a-f]+ <.*>:$/ { if (seen) exit } /^[0-9a-f]+ <.*>:$/ { seen = 1; next }
-                  seen && /[[:space:]]ret/ { print $0 }')
+           | awk '/^[0-9a-f]+ <.*>:$/ { if (seen) done = 1; seen = 1; next }
+                  seen && !done && /[[:space:]]ret/ { print $0 }')
     sizes=$(printf '%s\n' "$rets" | sed -n 's/.*ret[lw]*\s*\$0x\([0-9a-f]*\).*/\1/p;s/.*ret[lw]*\s*$/0/p' \
             | while read -r s; do echo $((16#$s)); done | sort -u | xargs)
     if [ -n "$sizes" ] && [ "$sizes" = "${pops[$name]}" ]; then
