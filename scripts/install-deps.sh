@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl-dev qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev libsqliteodbc
   fonts-liberation2 poppler-utils
-  xvfb xauth
+  xvfb xauth openbox
 )
 
 missing=()

@@ -88,21 +88,23 @@ bool knownLocale(const QString &name)
     return locale.language() != QLocale::C || name == QLatin1String("C") || name == QLatin1String("POSIX");
 }
 
+// The usage error of a day that is not a date.
+[[noreturn]] void badDay(r101::DayText kind, const QString &text, const QString &accepted)
+{
+    if (kind == r101::DayText::NotADate)
+        throw UsageError(QStringLiteral("'%1' is not a date: that day does not exist").arg(text));
+    throw UsageError(QStringLiteral("malformed date '%1': expected %2").arg(text, accepted));
+}
+
 QString checkedDay(const QString &text)
 {
     QDate day;
-    switch (r101::parseDay(text, &day)) {
-    case r101::DayText::Busiest:
+    const r101::DayText kind = r101::parseDay(text, &day);
+    if (kind == r101::DayText::Busiest)
         return QStringLiteral("busiest");
-    case r101::DayText::Date:
+    if (kind == r101::DayText::Date)
         return day.toString(Qt::ISODate);   // "today" is read once
-    case r101::DayText::NotADate:
-        throw UsageError(QStringLiteral("'%1' is not a date: that day does not exist").arg(text));
-    case r101::DayText::Malformed:
-        break;
-    }
-    throw UsageError(QStringLiteral("malformed date '%1': expected dd/mm/yyyy, yyyy-mm-dd, today, "
-                                    "yesterday or busiest").arg(text));
+    badDay(kind, text, QStringLiteral("dd/mm/yyyy, yyyy-mm-dd, today, yesterday or busiest"));
 }
 
 } // namespace
@@ -165,6 +167,19 @@ r101::HeadlessOptions headlessOptions(const CommandSpec &spec, const QCommandLin
     if (isOracle(o.server))
         o.password = oraclePassword(o.user, !o.server.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive));
     return o;
+}
+
+QDate dayOption(const QCommandLineParser &parser, const QString &name)
+{
+    const QString accepted = QStringLiteral("dd/mm/yyyy, yyyy-mm-dd, today or yesterday");
+    if (!parser.isSet(name))
+        throw UsageError(QStringLiteral("--%1 is required (%2)").arg(name, accepted));
+    const QString text = parser.value(name);
+    QDate day;
+    const r101::DayText kind = r101::parseDay(text, &day);
+    if (kind == r101::DayText::Date)
+        return day;
+    badDay(kind, text, accepted);
 }
 
 int statusForLots(const QCommandLineParser &parser, const r101::HeadlessReport &report, int lots)

@@ -82,6 +82,10 @@ QString oraclePassword(const QString &user, bool required);
 // content. Throws Failure with the system's reason.
 void writeOutput(const QString &target, const QByteArray &bytes);
 
+// A required day option read with the day grammar, without "busiest": dd/mm/yyyy,
+// yyyy-mm-dd, today or yesterday; anything else is a UsageError saying why.
+QDate dayOption(const QCommandLineParser &parser, const QString &name);
+
 // The --fail-on-empty rule: says on stderr that the day has no lots and returns the status.
 int statusForLots(const QCommandLineParser &parser, const r101::HeadlessReport &report, int lots);
 

@@ -10,3 +10,4 @@ int cmdLines(const QStringList &args);
 int cmdPdf(const QStringList &args);
 int cmdMatrix(const QStringList &args);
 int cmdCheck(const QStringList &args);
+int cmdTrend(const QStringList &args);

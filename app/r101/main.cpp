@@ -4,6 +4,7 @@
 #include "cli.h"
 #include "commands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -15,22 +16,25 @@ namespace {
 struct Command {
     const char *name;
     const char *summary;
-    bool needsGui;                        // fonts, images or printing: a QGuiApplication
+    // Fonts, images or printing need a QGuiApplication; charts (graphics widgets) a QApplication.
+    enum App { Core, Gui, Widgets } app;
     int (*run)(const QStringList &args);
 };
 
 // One row per subcommand.
 const Command kCommands[] = {
     {"demo-db", "create a demo database: r101 demo-db PATH [--seed N] [--days N] [--scale demo|year] [--force]",
-     false, cmdDemoDb},
-    {"summary", "the figures of an existing database: r101 summary PATH", false, cmdSummary},
-    {"lines", "the lines a user may choose: r101 lines --db SERVER [--user U] [--company N]", true, cmdLines},
+     Command::Core, cmdDemoDb},
+    {"summary", "the figures of an existing database: r101 summary PATH", Command::Core, cmdSummary},
+    {"lines", "the lines a user may choose: r101 lines --db SERVER [--user U] [--company N]", Command::Gui, cmdLines},
     {"pdf", "report R101 as PDF: r101 pdf --db SERVER [--line ID] --date DAY [--cells set|per-cell] -o FILE",
-     true, cmdPdf},
+     Command::Gui, cmdPdf},
     {"matrix", "the R101 matrix: r101 matrix --db SERVER [--line ID] --date DAY [--format json|csv] [--cells set|per-cell] [-o FILE]",
-     true, cmdMatrix},
+     Command::Gui, cmdMatrix},
     {"check", "read-only health check of a database: r101 check --db SERVER [--user U] [--company N]",
-     false, cmdCheck},
+     Command::Core, cmdCheck},
+    {"trend", "R101 per day, week or month: r101 trend --db SERVER [--line ID] --from DAY --to DAY [--by day|week|month] [--format json|csv|pdf] -o FILE",
+     Command::Widgets, cmdTrend},
 };
 
 const char kCommandsHelp[] =
@@ -82,7 +86,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app;
-    if (command->needsGui)
+    if (command->app == Command::Widgets)
+        app = std::make_unique<QApplication>(argc, argv);
+    else if (command->app == Command::Gui)
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -18,6 +18,7 @@
 // usage: bench_r101 [DATABASE] [--runs N]
 //        DATABASE defaults to $R101_BENCH_DB; make one with "r101 demo-db PATH --scale year".
 
+#include "benchtiming.h"
 #include "embeddedengine.h"
 #include "reports/r101/r101headless.h"
 #include "reports/r101/r101run.h"
@@ -25,15 +26,12 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,36 +78,8 @@ const char kCellsPerDaySql[] =
     " ORDER BY LD.LOTES * LINHAS DESC, LD.ID_LINHA_PRODUCAO, LD.DATA"
     " LIMIT 1";
 
-constexpr double kRoundTripsMs[] = { 1, 5, 30 };
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-struct Row {
-    const char *name;
-    double wallMs = 1e300;   // best of the runs
-    double cpuMs = 1e300;
-    qint64 statements = 0;   // of one run
-};
-
-void measure(Row &row, int runs, const std::function<void()> &fn)
-{
-    fn();   // warm-up: pages in the cache, statements prepared
-    for (int i = 0; i < runs; ++i) {
-        const qint64 before = db::Query::executedCount();
-        QElapsedTimer wall;
-        const double cpu = cpuMs();
-        wall.start();
-        fn();
-        row.wallMs = std::min(row.wallMs, double(wall.nsecsElapsed()) / 1e6);
-        row.cpuMs = std::min(row.cpuMs, cpuMs() - cpu);
-        row.statements = db::Query::executedCount() - before;
-    }
-}
+using benchtiming::measure;
+using benchtiming::Row;
 
 void readFloor(db::Connection &conn, const r101::RunParameters &p, bool lookups)
 {
@@ -157,22 +127,7 @@ void benchDay(const QString &title, const r101::HeadlessOptions &options, int ru
                 qPrintable(QString::number(p.idLinhaProducao)),
                 qPrintable(p.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
                 run.cds_Relatorio.recordCount(), int(run.headerRows().size()));
-    std::printf("%-20s %8s %9s %6s %10s", "", "CPU ms", "(wall ms)", "x floor", "statements");
-    for (double rtt : kRoundTripsMs)
-        std::printf("  %2.0f ms RTT", rtt);
-    std::printf("\n");
-    for (const Row *r : { &floor, &floorPlus, &perCell, &set, &perCellCells, &setCells }) {
-        std::printf("%-20s %8.1f %9.1f %7.2f %10lld", r->name, r->cpuMs, r->wallMs,
-                    r->cpuMs / floor.cpuMs, r->statements);
-        for (double rtt : kRoundTripsMs) {
-            const double modelled = r->cpuMs + double(r->statements) * rtt;
-            if (modelled >= 10000)
-                std::printf("  %7.1f s", modelled / 1000);
-            else
-                std::printf("  %6.0f ms", modelled);
-        }
-        std::printf("\n");
-    }
+    benchtiming::printRows({ &floor, &floorPlus, &perCell, &set, &perCellCells, &setCells });
 }
 
 // Finds the line-day with the most lots x header rows.

@@ -1,5 +1,6 @@
 #include "r101headless.h"
 
+#include "r101housestyle.h"
 #include "r101statements.h"
 
 #include "session/serverhelpers.h"
@@ -8,10 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <stdexcept>
@@ -177,24 +175,7 @@ QString HeadlessReport::sifCaption()
 QByteArray HeadlessReport::pdf()
 {
     compute();
-    // The engine writes a file as it goes; it is rendered aside and handed over whole.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw failure(QStringLiteral("cannot create a temporary folder: %1").arg(scratch.errorString()));
-    const QString fileName = scratch.filePath(QStringLiteral("r101.pdf"));
-    report::Report &r = m_run->ppRelatorio();
-    r.setDeviceType(report::dtPDF);
-    r.setPdfFileName(fileName);
-    const bool printed = r.Print();
-    QFile file(fileName);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    // A document cut short (a full temporary folder) lacks its end-of-file marker.
-    if (!printed || !bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
-        throw failure(QStringLiteral("the PDF could not be generated in the temporary folder %1")
-                          .arg(QDir::tempPath()));
-    return bytes;
+    return reportPdf(m_run->ppRelatorio());
 }
 
 } // namespace r101

@@ -477,17 +477,13 @@ const char16_t kCelulasHabilitacoes[] = uR"(
 
 QString totaisDia(Dialect d)
 {
-    const QString dif = QString::fromUtf16(kCelulasDif);
-    const QStringList branches{ QString::fromUtf16(kCelulasEventos), withDifSide(dif, true),
-                                withDifSide(dif, false),
-                                QString::fromUtf16(kCelulasHabilitacoes) };
     return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
-        + QString::fromUtf16(d == Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+        + cellsOfLotsLados(d)
         + QStringLiteral("\n"
                          "SELECT C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
                          "       C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE\n"
                          "  FROM (")
-        + branches.join(QStringLiteral("\n        UNION ALL"))
+        + cellsOfLotsBranches()
         + QStringLiteral(") C\n"
                          " WHERE C.QTDE > 0\n"
                          " GROUP BY C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
@@ -589,6 +585,20 @@ QList<StatementTexts> buildStatements()
 }
 
 } // namespace
+
+QString cellsOfLotsLados(Dialect d)
+{
+    return QString::fromUtf16(d == Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded);
+}
+
+QString cellsOfLotsBranches()
+{
+    const QString dif = QString::fromUtf16(kCelulasDif);
+    const QStringList branches{ QString::fromUtf16(kCelulasEventos), withDifSide(dif, true),
+                                withDifSide(dif, false),
+                                QString::fromUtf16(kCelulasHabilitacoes) };
+    return branches.join(QStringLiteral("\n        UNION ALL"));
+}
 
 const QList<StatementTexts> &statements()
 {

@@ -41,6 +41,14 @@ QStringList statementLines(Statement id, Dialect dialect);
 // The dialect of the engine that "Database" of the connection selects.
 Dialect dialectOf(const db::Connection &connection);
 
+// The cells of Q_TotaisDia over any set of lots, for statements that sum them otherwise.
+// Both read a common table expression LOTES with ID_LOTE_ABATE and ID_DESTINO_ABATE:
+// cellsOfLotsLados is the expression LADOS (the lots' animals by final code of each side),
+// cellsOfLotsBranches the union of the cell branches over LOTES and LADOS, with the columns
+// ID_LOTE_ABATE, SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS and QTDE.
+QString cellsOfLotsLados(Dialect d);
+QString cellsOfLotsBranches();
+
 // Replaces the query's text by the statement in the connection's dialect, and names the
 // query after the statement (diagnostics).
 void prepare(db::Query &query, Statement id);

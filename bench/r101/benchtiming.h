@@ -1,0 +1,73 @@
+#pragma once
+
+// What the R101 benchmarks share: the process's CPU time, best-of-N measurement with the
+// statements one run executes, and the printed table with a modelled time on a network
+// link (measured + statements x round trip).
+
+#include "platform/db/query.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <initializer_list>
+
+namespace benchtiming {
+
+inline constexpr double kRoundTripsMs[] = { 1, 5, 30 };
+
+inline double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Row {
+    const char *name;
+    double wallMs = 1e300;   // best of the runs
+    double cpuMs = 1e300;
+    qint64 statements = 0;   // of one run
+};
+
+// One warm-up run (pages in the cache, statements prepared), then the best of runs.
+inline void measure(Row &row, int runs, const std::function<void()> &fn)
+{
+    fn();
+    for (int i = 0; i < runs; ++i) {
+        const qint64 before = db::Query::executedCount();
+        QElapsedTimer wall;
+        const double cpu = cpuMs();
+        wall.start();
+        fn();
+        row.wallMs = std::min(row.wallMs, double(wall.nsecsElapsed()) / 1e6);
+        row.cpuMs = std::min(row.cpuMs, cpuMs() - cpu);
+        row.statements = db::Query::executedCount() - before;
+    }
+}
+
+// The table: CPU ms, wall ms, x floor (the first row), statements, modelled times.
+inline void printRows(std::initializer_list<const Row *> rows)
+{
+    const Row &floor = **rows.begin();
+    std::printf("%-20s %8s %9s %6s %10s", "", "CPU ms", "(wall ms)", "x floor", "statements");
+    for (double rtt : kRoundTripsMs)
+        std::printf("  %2.0f ms RTT", rtt);
+    std::printf("\n");
+    for (const Row *r : rows) {
+        std::printf("%-20s %8.1f %9.1f %7.2f %10lld", r->name, r->cpuMs, r->wallMs,
+                    r->cpuMs / floor.cpuMs, r->statements);
+        for (double rtt : kRoundTripsMs) {
+            const double modelled = r->cpuMs + double(r->statements) * rtt;
+            if (modelled >= 10000)
+                std::printf("  %7.1f s", modelled / 1000);
+            else
+                std::printf("  %6.0f ms", modelled);
+        }
+        std::printf("\n");
+    }
+}
+
+} // namespace benchtiming

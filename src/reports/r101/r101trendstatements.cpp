@@ -1,0 +1,211 @@
+#include "r101trendstatements.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace r101 {
+
+namespace {
+
+QStringList lines(const QString &text)
+{
+    QStringList out = text.split(QLatin1Char('\n'));
+    while (!out.isEmpty() && out.constLast().trimmed().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+// The report's lot rows of the line over the range: the joins and filters of Q_Relatorio,
+// with a range of days for its one day. Q_Relatorio binds a day without time, so a lot
+// whose DATA carries a time of day is on no day's report, and not in the trend either.
+const char16_t kLotesOracle[] = uR"(LOTES AS (
+       SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, L.DATA
+         FROM VORTA_PCP.LINHA_PRODUCAO LP,
+              VORTA_FIS.EMPRESA E,
+              VORTA_PEC.DESTINO_ABATE DA,
+              VORTA_PEC.LOTE_ABATE L,
+              VORTA_PEC.ORDEM_COMPRA_GADO OC
+        WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
+          AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+          AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
+          AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
+          AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+          AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+          AND L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+          AND L.DATA = TRUNC(L.DATA)))";
+
+// Dates are stored as text "yyyy-MM-dd HH:mm:ss".
+const char16_t kLotesEmbedded[] = uR"(LOTES AS (
+       SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, L.DATA
+         FROM VORTA_PCP.LINHA_PRODUCAO LP,
+              VORTA_FIS.EMPRESA E,
+              VORTA_PEC.DESTINO_ABATE DA,
+              VORTA_PEC.LOTE_ABATE L,
+              VORTA_PEC.ORDEM_COMPRA_GADO OC
+        WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
+          AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+          AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
+          AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
+          AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+          AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+          AND L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+          AND SUBSTR(L.DATA, 12) = '00:00:00'))";
+
+// The lots and the animals received per day: R101's lot count and its "Recebidos" total
+// (the pen quantities; a lot without pens adds nothing).
+const char16_t kLotesPorDia[] = uR"(
+SELECT LT.DATA, COUNT(*) LOTES, SUM(LT.QUANTIDADE) TOTAL_RECEBIDO
+  FROM (SELECT L.DATA,
+               (SELECT SUM(LC.QUANTIDADE)
+                  FROM VORTA_PEC.LOTE_ABATE_CURRAL LC
+                 WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) QUANTIDADE
+          FROM LOTES L) LT
+ GROUP BY LT.DATA
+ ORDER BY LT.DATA)";
+
+// The header rows of each day with lots, as Q_SiglasCabecalho yields them for that day:
+// the control points but "PH", the two fixed "DIF" rows, the habilitations of the day's
+// records (side A) and "TOTAL", cut to the first 22 in the order of the branches.
+const char16_t kCabecalhoOracle[] = uR"(
+SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRIORIDADE,
+       H.CONDENACAO, H.NAO_APREENDIDAS
+  FROM (SELECT T.*,
+               ROW_NUMBER() OVER (PARTITION BY T.DATA ORDER BY T.RAMO, T.PRIORIDADE, T.SIGLA) LINHA
+          FROM (SELECT D.DATA, 1 RAMO, VPD.DESCRICAO CABECALHO, VPD.PONTO_CONTROLE SIGLA,
+                       'M' TIPO_GRUPO, VPD.ORDEM PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS D, VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+                 WHERE VPD.PONTO_CONTROLE <> 'PH'
+                UNION ALL
+                SELECT D.DATA, 2 RAMO, 'Condenações' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+                       4 PRIORIDADE, 1 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS D
+                UNION ALL
+                SELECT D.DATA, 3 RAMO, 'Não Apreendidas' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+                       4 PRIORIDADE, 0 CONDENACAO, 1 NAO_APREENDIDAS
+                  FROM DIAS D
+                UNION ALL
+                SELECT DISTINCT r.data_abate DATA, 4 RAMO, NVL(d.sigla, d2.sigla) CABECALHO,
+                       NVL(d.sigla, d2.sigla) SIGLA, 'P' TIPO_GRUPO,
+                       99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
+                       0 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS DD,
+                       vorta_pec.registro_abate r,
+                       vorta_pec.lote_abate l,
+                       vorta_pec.ordem_compra_gado oc,
+                       vorta_pec.destino_abate d,
+                       vorta_pec.destino_abate d2
+                 WHERE r.data_abate = DD.DATA
+                   AND l.id_lote_abate = r.id_lote_abate
+                   AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
+                   AND d.id_destino_abate(+) = r.procedencia_camara
+                   AND d2.id_destino_abate = l.id_destino_abate
+                   AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
+                UNION ALL
+                SELECT D.DATA, 4 RAMO, 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+                       9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS D) T) H
+ WHERE H.LINHA <= 22)";
+
+const char16_t kCabecalhoEmbedded[] = uR"(
+SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRIORIDADE,
+       H.CONDENACAO, H.NAO_APREENDIDAS
+  FROM (SELECT T.*,
+               ROW_NUMBER() OVER (PARTITION BY T.DATA ORDER BY T.RAMO, T.PRIORIDADE, T.SIGLA) LINHA
+          FROM (SELECT D.DATA, 1 RAMO, VPD.DESCRICAO CABECALHO, VPD.PONTO_CONTROLE SIGLA,
+                       'M' TIPO_GRUPO, VPD.ORDEM PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS D, VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+                 WHERE VPD.PONTO_CONTROLE <> 'PH'
+                UNION ALL
+                SELECT D.DATA, 2 RAMO, 'Condenações' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+                       4 PRIORIDADE, 1 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS D
+                UNION ALL
+                SELECT D.DATA, 3 RAMO, 'Não Apreendidas' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+                       4 PRIORIDADE, 0 CONDENACAO, 1 NAO_APREENDIDAS
+                  FROM DIAS D
+                UNION ALL
+                SELECT DISTINCT r.data_abate DATA, 4 RAMO, NVL(d.sigla, d2.sigla) CABECALHO,
+                       NVL(d.sigla, d2.sigla) SIGLA, 'P' TIPO_GRUPO,
+                       99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
+                       0 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS DD
+                  JOIN vorta_pec.registro_abate r ON r.data_abate = DD.DATA
+                  JOIN vorta_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
+                  JOIN vorta_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = l.id_ordem_compra_gado
+                  LEFT JOIN vorta_pec.destino_abate d ON d.id_destino_abate = r.procedencia_camara
+                  JOIN vorta_pec.destino_abate d2 ON d2.id_destino_abate = l.id_destino_abate
+                 WHERE oc.id_linha_producao = :ID_LINHA_PRODUCAO
+                UNION ALL
+                SELECT D.DATA, 4 RAMO, 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+                       9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS D) T) H
+ WHERE H.LINHA <= 22)";
+
+const char16_t kDias[] = uR"(DIAS AS (SELECT DISTINCT L.DATA FROM LOTES L))";
+
+QString lotesPorDia(Dialect d)
+{
+    return QStringLiteral("WITH ")
+        + QString::fromUtf16(d == Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + QString::fromUtf16(kLotesPorDia);
+}
+
+QString cabecalho(Dialect d)
+{
+    return QStringLiteral("WITH ")
+        + QString::fromUtf16(d == Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + QStringLiteral(",\n     ") + QString::fromUtf16(kDias)
+        + QString::fromUtf16(d == Dialect::Oracle ? kCabecalhoOracle : kCabecalhoEmbedded);
+}
+
+// The cells of Q_TotaisDia over the range's lots, summed per day instead of per lot.
+QString celulas(Dialect d)
+{
+    return QStringLiteral("WITH ")
+        + QString::fromUtf16(d == Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + QStringLiteral(",\n     ") + cellsOfLotsLados(d)
+        + QStringLiteral("\n"
+                         "SELECT LT.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS,\n"
+                         "       SUM(C.QTDE) QTDE\n"
+                         "  FROM (")
+        + cellsOfLotsBranches()
+        + QStringLiteral(") C,\n"
+                         "       LOTES LT\n"
+                         " WHERE LT.ID_LOTE_ABATE = C.ID_LOTE_ABATE\n"
+                         "   AND C.QTDE > 0\n"
+                         " GROUP BY LT.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS");
+}
+
+QList<TrendStatementTexts> buildStatements()
+{
+    return {
+        { TrendStatement::Lotes, QStringLiteral("Q_TendenciaLotes"),
+          lines(lotesPorDia(Dialect::Oracle)), lines(lotesPorDia(Dialect::Embedded)) },
+        { TrendStatement::Cabecalho, QStringLiteral("Q_TendenciaCabecalho"),
+          lines(cabecalho(Dialect::Oracle)), lines(cabecalho(Dialect::Embedded)) },
+        { TrendStatement::Celulas, QStringLiteral("Q_TendenciaCelulas"),
+          lines(celulas(Dialect::Oracle)), lines(celulas(Dialect::Embedded)) },
+    };
+}
+
+} // namespace
+
+const QList<TrendStatementTexts> &trendStatements()
+{
+    static const QList<TrendStatementTexts> all = buildStatements();
+    return all;
+}
+
+QStringList trendStatementLines(TrendStatement id, Dialect dialect)
+{
+    const TrendStatementTexts &s = trendStatements().at(int(id));
+    return dialect == Dialect::Oracle ? s.oracle : s.embedded;
+}
+
+void prepare(db::Query &query, TrendStatement id)
+{
+    query.setSql(trendStatementLines(id, dialectOf(query.connection())));
+    query.setStatementName(trendStatements().at(int(id)).name);
+}
+
+} // namespace r101
