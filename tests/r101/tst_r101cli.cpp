@@ -375,7 +375,7 @@ private slots:
         QTest::newRow("trend on a line the user may not choose")
             << splitArgs("trend --user TESTE --line 12 --db %DB% --from 01/03/2026 --to 31/03/2026 -o %DIR%/out") << none
             << QByteArray() << 1 << "unknown production line 12; user TESTE may choose" << none << QString();
-        QTest::newRow("trend of a range without lots") << trend("--from 01/01/2026 --to 31/01/2026", "--format csv -o %DIR%/out")
+        QTest::newRow("trend of a range without lots") << trend("--from 01/01/2026 --to 31/01/2026", "-o %DIR%/out")
                                                        << none << QByteArray() << 0
                                                        << "no lots on line 10 from 01/01/2026 to 31/01/2026" << out << QString();
 

@@ -288,7 +288,7 @@ TrendFigures computeTrend(db::Connection &connection, double line, const QDate &
 std::optional<double> trendShare(const TrendFigures &f, int bucket, int column)
 {
     const TrendBucket &b = f.buckets.at(bucket);
-    if (b.received <= 0)
+    if (b.received <= 0 || (column >= 0 && !f.columns.at(column).disqualification()))
         return std::nullopt;
     double disqualified = 0;
     for (int i = 0; i < f.columns.size(); ++i) {

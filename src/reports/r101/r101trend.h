@@ -89,7 +89,8 @@ TrendFigures computeTrend(db::Connection &connection, double line, const QDate &
                           const QDate &to, TrendScale scale);
 
 // Share of disqualified halves of a disqualification column (or of all of them, column
-// -1): halves disqualified / halves received. None when nothing was received.
+// -1): halves disqualified / halves received. None when nothing was received, and for a
+// habilitation column.
 std::optional<double> trendShare(const TrendFigures &f, int bucket, int column = -1);
 
 // The disqualification column whose share moved most against the previous bucket (the
