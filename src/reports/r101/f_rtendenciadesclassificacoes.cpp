@@ -181,7 +181,7 @@ void TF_RTendenciaDesclassificacoes::showFigures()
     GridFiguras->setVisible(!f.empty());
 
     QChart *old = ChartView->chart();
-    QChart *chart = r101::createTrendChart(f);
+    QChart *chart = r101::createTrendChart(f, 1.5);
     chart->setTitle(QStringLiteral("%1 — %2").arg(f.lineCaption, windowTitle()));
     // Hovering a bar shows its caption, bucket and value.
     const QLocale locale;

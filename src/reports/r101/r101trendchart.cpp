@@ -20,25 +20,26 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-QFont chartFont(int points, bool bold = false)
+QFont chartFont(double points, bool bold = false)
 {
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(points);
+    f.setPixelSize(qMax(1, qRound(points)));
     f.setBold(bold);
     return f;
 }
 
 } // namespace
 
-QChart *createTrendChart(const TrendFigures &f)
+QChart *createTrendChart(const TrendFigures &f, double fontScale)
 {
+    const auto font = [fontScale](double points, bool bold = false) { return chartFont(points * fontScale, bold); };
     auto chart = std::make_unique<QChart>();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setDropShadowEnabled(false);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setFont(chartFont(7));
+    chart->legend()->setFont(font(7));
 
     QStringList categories;
     for (const TrendBucket &b : f.buckets)
@@ -72,7 +73,7 @@ QChart *createTrendChart(const TrendFigures &f)
 
     auto *x = new QBarCategoryAxis;
     x->append(categories);
-    x->setLabelsFont(chartFont(categories.size() > 16 ? 5 : 7));
+    x->setLabelsFont(font(categories.size() > 16 ? 5 : 7));
     x->setLabelsAngle(categories.size() > 16 ? -90 : 0);
     x->setGridLineVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
@@ -81,8 +82,8 @@ QChart *createTrendChart(const TrendFigures &f)
 
     auto *halves = new QValueAxis;
     halves->setTitleText(QStringLiteral("Desclassificações"));
-    halves->setTitleFont(chartFont(7, true));
-    halves->setLabelsFont(chartFont(7));
+    halves->setTitleFont(font(7, true));
+    halves->setLabelsFont(font(7));
     halves->setLabelFormat(QStringLiteral("%.0f"));
     halves->setMin(0);
     chart->addAxis(halves, Qt::AlignLeft);
@@ -91,8 +92,8 @@ QChart *createTrendChart(const TrendFigures &f)
 
     auto *percent = new QValueAxis;
     percent->setTitleText(QStringLiteral("% desclassificado"));
-    percent->setTitleFont(chartFont(7, true));
-    percent->setLabelsFont(chartFont(7));
+    percent->setTitleFont(font(7, true));
+    percent->setLabelsFont(font(7));
     percent->setLabelFormat(QStringLiteral("%.1f %%"));
     percent->setRange(0, top > 0 ? top * 1.1 : 1);
     percent->setGridLineVisible(false);
