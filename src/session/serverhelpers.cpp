@@ -38,7 +38,7 @@ QDateTime DataHoraServidor()
 QDateTime DataHoraServidor(db::Connection &connection)
 {
     db::Query query(connection);
-    session::setStatement(query, session::StatementId::DataHoraServidor, session::dialectOf(connection));
+    query.setStatement(session::sessionStatement(session::StatementId::DataHoraServidor));
     query.open();
     const QVariant raw = query.fieldByName(QStringLiteral("Data")).value();
     query.close();
@@ -61,7 +61,7 @@ QImage LogotipoEmpresa(db::Connection &connection)
 {
     try {
         db::Query query(connection);
-        session::setStatement(query, session::StatementId::LogotipoEmpresa, session::dialectOf(connection));
+        query.setStatement(session::sessionStatement(session::StatementId::LogotipoEmpresa));
         query.open();
         if (query.isEmpty())
             return QImage();

@@ -26,14 +26,14 @@ QString empresaParam()
 
 // SET ROLE cannot take a bind variable on Oracle: the password goes into the text as a
 // checked double-quoted identifier, and is scrubbed from any error the server gives back.
-void enableRole(db::Query &command, db::Engine engine)
+void enableRole(db::Query &command)
 {
-    const SessionStatement &s = sessionStatement(StatementId::SetRole);
+    const db::Statement &s = sessionStatement(StatementId::SetRole);
     const QString password = rolePassword();
     command.clearBindings();
     command.addSecret(password);
-    if (engine == db::Engine::Embedded) {
-        setStatement(command, StatementId::SetRole, engine);
+    if (db::dialectOf(command.connection()) == db::Dialect::Embedded) {
+        command.setStatement(s);
         command.bindString(s.splicedParam, password);
         command.execute();
         return;
@@ -47,7 +47,7 @@ void enableRole(db::Query &command, db::Engine engine)
     }
     text.last() += quoted;
     command.setSql(text);
-    command.setStatementName(QString::fromLatin1(s.name));
+    command.setStatementName(s.name);
     try {
         command.execute();
     } catch (const db::DbError &e) {
@@ -55,17 +55,17 @@ void enableRole(db::Query &command, db::Engine engine)
     }
 }
 
-void runStatement(db::Query &command, StatementId id, db::Engine engine)
+void runStatement(db::Query &command, StatementId id)
 {
     command.clearBindings();
-    setStatement(command, id, engine);
+    command.setStatement(sessionStatement(id));
     command.execute();
 }
 
-void runSetEmpresa(db::Query &command, db::Engine engine, double code)
+void runSetEmpresa(db::Query &command, double code)
 {
     command.clearBindings();
-    setStatement(command, StatementId::SetEmpresa, engine);
+    command.setStatement(sessionStatement(StatementId::SetEmpresa));
     command.bindFloat(empresaParam(), code);
     command.execute();
     qCDebug(lcSession).noquote() << "current company of" << command.connection().name() << "set to" << code;
@@ -85,25 +85,23 @@ double companyFromText(const QString &text)
 void setCompany(db::Connection &connection, double code)
 {
     db::Query command(connection);
-    runSetEmpresa(command, dialectOf(connection), code);
+    runSetEmpresa(command, code);
 }
 
 void runSetupStep(db::Query &command, SetupStep step)
 {
     db::Connection &connection = command.connection();
-    const db::Engine engine = connection.engine();
     switch (step) {
     case SetupStep::Role:
-        enableRole(command, engine);
+        enableRole(command);
         qCDebug(lcSession).noquote() << "role VORTA_USER enabled on" << connection.name();
         return;
     case SetupStep::NlsParameters:
-        runStatement(command, StatementId::SetNlsParameters, engine);
+        runStatement(command, StatementId::SetNlsParameters);
         qCDebug(lcSession).noquote() << "NLS parameters set on" << connection.name();
         return;
     case SetupStep::Company:
-        runSetEmpresa(command, engine,
-                      companyFromText(connection.param(QStringLiteral("DEFAULT COMPANY"))));
+        runSetEmpresa(command, companyFromText(connection.param(QStringLiteral("DEFAULT COMPANY"))));
         return;
     }
 }

@@ -1,7 +1,5 @@
 #include "sessionstatements.h"
 
-#include "platform/db/query.h"
-
 #include <stdexcept>
 
 namespace session {
@@ -15,68 +13,41 @@ QStringList lines(std::initializer_list<const char *> texts)
     return out;
 }
 
-QList<SessionStatement> buildStatements()
+QList<db::Statement> buildStatements()
 {
     return {
-        {StatementId::SetRole, "SetRole",
+        {QStringLiteral("SetRole"),
          lines({"SET ROLE VORTA_USER IDENTIFIED BY "}),
          lines({"SELECT SET_ROLE('VORTA_USER', :SENHA)"}),
          QStringLiteral("SENHA")},
-        {StatementId::SetNlsParameters, "SetNlsParameters",
+        {QStringLiteral("SetNlsParameters"),
          lines({"BEGIN VORTA.SET_NLS_PARAMETERS; END;"}),
-         lines({"SELECT SET_NLS_PARAMETERS()"}),
-         QString()},
-        {StatementId::SetEmpresa, "SetEmpresa",
+         lines({"SELECT SET_NLS_PARAMETERS()"})},
+        {QStringLiteral("SetEmpresa"),
          lines({"BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;"}),
-         lines({"SELECT PKG_VORTA_SET_EMPRESA(:empresa)"}),
-         QString()},
-        {StatementId::DataHoraServidor, "DataHoraServidor",
+         lines({"SELECT PKG_VORTA_SET_EMPRESA(:empresa)"})},
+        {QStringLiteral("DataHoraServidor"),
          lines({"SELECT SYSDATE \"Data\" FROM DUAL"}),
-         lines({"SELECT SYSDATE() \"Data\" FROM DUAL"}),
-         QString()},
-        {StatementId::LogotipoEmpresa, "LogotipoEmpresa",
+         lines({"SELECT SYSDATE() \"Data\" FROM DUAL"})},
+        {QStringLiteral("LogotipoEmpresa"),
          lines({"SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA",
                 " WHERE CODIGO_EMPRESA = VORTA.PKG_VORTA.GET_EMPRESA"}),
          lines({"SELECT LOGOTIPO FROM VORTA_FIS.EMPRESA",
-                " WHERE CODIGO_EMPRESA = PKG_VORTA_GET_EMPRESA()"}),
-         QString()},
+                " WHERE CODIGO_EMPRESA = PKG_VORTA_GET_EMPRESA()"})},
     };
 }
 
 } // namespace
 
-const QList<SessionStatement> &sessionStatements()
+const QList<db::Statement> &sessionStatements()
 {
-    static const QList<SessionStatement> statements = buildStatements();
+    static const QList<db::Statement> statements = buildStatements();
     return statements;
 }
 
-const SessionStatement &sessionStatement(StatementId id)
+const db::Statement &sessionStatement(StatementId id)
 {
-    for (const SessionStatement &s : sessionStatements()) {
-        if (s.id == id)
-            return s;
-    }
-    throw std::logic_error("unknown session statement");
-}
-
-QStringList statementLines(StatementId id, db::Engine engine)
-{
-    const SessionStatement &s = sessionStatement(id);
-    return engine == db::Engine::Embedded ? s.embedded : s.oracle;
-}
-
-void setStatement(db::Query &query, StatementId id, db::Engine engine)
-{
-    query.setSql(statementLines(id, engine));
-    query.setStatementName(QString::fromLatin1(sessionStatement(id).name));
-}
-
-db::Engine dialectOf(const db::Connection &connection)
-{
-    if (connection.isOpen())
-        return connection.engine();
-    return db::Connection::engineFor(connection.param(QStringLiteral("Database")));
+    return sessionStatements().at(qsizetype(id));
 }
 
 QString quotedRolePassword(const QString &password)

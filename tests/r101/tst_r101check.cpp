@@ -53,12 +53,11 @@ class TestR101Check : public QObject {
     static QMap<QString, QString> statementItems()
     {
         QMap<QString, QString> out;
-        for (const session::SessionStatement &s : session::sessionStatements())
-            out.insert(QStringLiteral("statement %1 prepared and run").arg(QLatin1String(s.name)),
-                       s.embedded.join(QLatin1Char('\n')));
-        for (const r101::StatementTexts &s : r101::statements())
-            out.insert(QStringLiteral("statement %1 prepared and run").arg(s.name),
-                       s.embedded.join(QLatin1Char('\n')));
+        for (const QList<db::Statement> *table : { &session::sessionStatements(), &r101::statements() }) {
+            for (const db::Statement &s : *table)
+                out.insert(QStringLiteral("statement %1 prepared and run").arg(s.name),
+                           s.embedded.join(QLatin1Char('\n')));
+        }
         return out;
     }
 
@@ -181,10 +180,10 @@ private slots:
     // The check's own texts: sound for Oracle, and the same parameters in both dialects.
     void ownStatements()
     {
-        const QList<r101::CheckStatement> all = r101::checkStatements();
+        const QList<db::Statement> all = r101::checkStatements();
         QCOMPARE(all.size(), 3 + r101::tablesRead().size());
         db::Connection none(QStringLiteral("unopened"));
-        for (const r101::CheckStatement &s : all) {
+        for (const db::Statement &s : all) {
             QVERIFY2(sqltext::oracleProblem(s.oracle).isEmpty(),
                      qPrintable(s.name + QStringLiteral(": ") + sqltext::oracleProblem(s.oracle)));
             db::Query oracle(none), embedded(none);

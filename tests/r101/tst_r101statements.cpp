@@ -57,8 +57,8 @@ private slots:
     {
         QFETCH(Statement, id);
         QFETCH(QStringList, expected);
-        QCOMPARE(paramsOf(r101::statementLines(id, r101::Dialect::Oracle)), expected);
-        QCOMPARE(paramsOf(r101::statementLines(id, r101::Dialect::Embedded)), expected);
+        QCOMPARE(paramsOf(r101::statement(id).lines(db::Dialect::Oracle)), expected);
+        QCOMPARE(paramsOf(r101::statement(id).lines(db::Dialect::Embedded)), expected);
     }
 
     void oracleFragments_data()
@@ -118,7 +118,7 @@ private slots:
     {
         QFETCH(Statement, id);
         QFETCH(QString, fragment);
-        const QString text = r101::statementLines(id, r101::Dialect::Oracle).join(QLatin1Char('\n'));
+        const QString text = r101::statement(id).lines(db::Dialect::Oracle).join(QLatin1Char('\n'));
         QVERIFY2(text.contains(fragment), qPrintable(fragment));
     }
 
@@ -127,15 +127,15 @@ private slots:
         const QStringList expected{ QStringLiteral("select data_emissao_relatorio"),
                                     QStringLiteral("  from vorta_pec.parametros"),
                                     QStringLiteral("  where codigo_empresa = :codigo_empresa") };
-        QCOMPARE(r101::statementLines(Statement::DataEmissao, r101::Dialect::Oracle), expected);
-        QCOMPARE(r101::statementLines(Statement::DataEmissao, r101::Dialect::Embedded), expected);
+        QCOMPARE(r101::statement(Statement::DataEmissao).lines(db::Dialect::Oracle), expected);
+        QCOMPARE(r101::statement(Statement::DataEmissao).lines(db::Dialect::Embedded), expected);
     }
 
     // The production texts only meet the server in production: their shape is checked here.
     void oracleTextIsWellFormed_data()
     {
         QTest::addColumn<QStringList>("lines");
-        for (const r101::StatementTexts &s : r101::statements())
+        for (const db::Statement &s : r101::statements())
             QTest::newRow(qPrintable(s.name)) << s.oracle;
     }
 
@@ -196,7 +196,7 @@ private slots:
     void embeddedHasNoOracleForms()
     {
         QFETCH(QString, form);
-        for (const r101::StatementTexts &s : r101::statements()) {
+        for (const db::Statement &s : r101::statements()) {
             const QString text = s.embedded.join(QLatin1Char('\n'));
             QVERIFY2(!text.contains(form, Qt::CaseInsensitive), qPrintable(s.name));
         }
@@ -207,7 +207,7 @@ private slots:
     {
         static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
                                                 QRegularExpression::DotMatchesEverythingOption);
-        for (const r101::StatementTexts &s : r101::statements()) {
+        for (const db::Statement &s : r101::statements()) {
             for (const QStringList &lines : { s.oracle, s.embedded }) {
                 auto it = comment.globalMatch(lines.join(QLatin1Char('\n')));
                 while (it.hasNext())

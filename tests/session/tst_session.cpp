@@ -144,7 +144,7 @@ void TestSession::connect(const QString &company)
 
 void TestSession::statementsUseTheSameParametersInBothDialects()
 {
-    for (const session::SessionStatement &s : session::sessionStatements()) {
+    for (const db::Statement &s : session::sessionStatements()) {
         QSet<QString> oracle = paramsOf(s.oracle);
         if (!s.splicedParam.isEmpty())
             oracle.insert(s.splicedParam.toUpper());
@@ -156,7 +156,7 @@ void TestSession::statementsUseTheSameParametersInBothDialects()
 void TestSession::oracleTextsHoldTheExactFragments()
 {
     using session::StatementId;
-    const auto oracle = [](StatementId id) { return session::statementLines(id, db::Engine::Oracle); };
+    const auto oracle = [](StatementId id) { return session::sessionStatement(id).lines(db::Dialect::Oracle); };
     QCOMPARE(oracle(StatementId::SetRole), QStringList{QStringLiteral("SET ROLE VORTA_USER IDENTIFIED BY ")});
     QCOMPARE(oracle(StatementId::SetNlsParameters), QStringList{QStringLiteral("BEGIN VORTA.SET_NLS_PARAMETERS; END;")});
     QCOMPARE(oracle(StatementId::SetEmpresa),
@@ -172,11 +172,11 @@ void TestSession::oracleTextsHoldTheExactFragments()
 void TestSession::oracleTextIsWellFormed_data()
 {
     QTest::addColumn<QStringList>("lines");
-    for (const session::SessionStatement &s : session::sessionStatements()) {
+    for (const db::Statement &s : session::sessionStatements()) {
         QStringList lines = s.oracle;
         if (!s.splicedParam.isEmpty())
             lines.last() += session::quotedRolePassword(kDefaultRolePassword);
-        QTest::newRow(s.name) << lines;
+        QTest::newRow(qPrintable(s.name)) << lines;
     }
 }
 

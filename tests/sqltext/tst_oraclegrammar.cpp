@@ -7,6 +7,7 @@
 #include "lookup/lookupsql.h"
 #include "reports/r101/r101check.h"
 #include "reports/r101/r101statements.h"
+#include "reports/r101/r101trendstatements.h"
 #include "session/sessionstatements.h"
 
 #include <QDir>
@@ -35,7 +36,9 @@ const QString kRolePassword = QStringLiteral("r0le pass#1");
 QList<Text> r101Texts()
 {
     QList<Text> out;
-    for (const r101::StatementTexts &s : r101::statements())
+    for (const db::Statement &s : r101::statements())
+        out.append({QStringLiteral("r101 ") + s.name, s.oracle.join(QLatin1Char('\n'))});
+    for (const db::Statement &s : r101::trendStatements())
         out.append({QStringLiteral("r101 ") + s.name, s.oracle.join(QLatin1Char('\n'))});
     return out;
 }
@@ -44,8 +47,8 @@ QList<Text> r101Texts()
 QList<Text> checkTexts()
 {
     QList<Text> out;
-    for (const r101::CheckStatement &s : r101::checkStatements())
-        out.append({QStringLiteral("check ") + s.name, s.oracle});
+    for (const db::Statement &s : r101::checkStatements())
+        out.append({QStringLiteral("check ") + s.name, s.oracle.join(QLatin1Char('\n'))});
     return out;
 }
 
@@ -53,11 +56,11 @@ QList<Text> checkTexts()
 QList<Text> sessionTexts()
 {
     QList<Text> out;
-    for (const session::SessionStatement &s : session::sessionStatements()) {
+    for (const db::Statement &s : session::sessionStatements()) {
         QStringList lines = s.oracle;
         if (!s.splicedParam.isEmpty())
             lines.last() += session::quotedRolePassword(kRolePassword);
-        out.append({QStringLiteral("session ") + QLatin1String(s.name), lines.join(QLatin1Char('\n'))});
+        out.append({QStringLiteral("session ") + s.name, lines.join(QLatin1Char('\n'))});
     }
     return out;
 }

@@ -209,6 +209,12 @@ void Query::setSql(const QStringList &lines)
     m_textStale = true;
 }
 
+void Query::setStatement(const Statement &statement)
+{
+    setSql(statement.lines(dialectOf(m_connection)));
+    setStatementName(statement.name);
+}
+
 QString Query::sqlText() const
 {
     return m_textStale ? m_sql.join(QLatin1Char('\n')) : m_text;

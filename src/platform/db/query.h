@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset.h"
+#include "statement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -56,6 +57,9 @@ public:
     }
     void setSql(const QString &text);
     void setSql(const QStringList &lines);
+    // The statement's text in the dialect of the connection (dialectOf), under the
+    // statement's name.
+    void setStatement(const Statement &statement);
     QString sqlText() const;
 
     // Parameter names found in the text, upper-cased, each once, in order of first use.

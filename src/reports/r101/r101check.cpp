@@ -125,15 +125,14 @@ public:
                 return QString();
             });
         }
-        for (const session::SessionStatement &s : session::sessionStatements()) {
-            if (isSetupStatement(s.id))
-                continue;
-            checkStatement(QString::fromLatin1(s.name), company, [&](db::Query &q) {
-                session::setStatement(q, s.id, m_connection.engine());
-            });
+        // The set-up statements ran as the set-up steps above.
+        const QList<db::Statement> &sessionStatements = session::sessionStatements();
+        for (qsizetype i = 0; i < sessionStatements.size(); ++i) {
+            if (!isSetupStatement(session::StatementId(i)))
+                checkStatement(sessionStatements.at(i), company);
         }
-        for (const StatementTexts &s : statements())
-            checkStatement(s.name, company, [&](db::Query &q) { prepare(q, s.id); });
+        for (const db::Statement &s : statements())
+            checkStatement(s, company);
         return m_items;
     }
 
@@ -168,12 +167,10 @@ private:
 
     void openProbe(db::Query &q, const QString &name, double company)
     {
-        const bool embedded = m_connection.engine() == db::Engine::Embedded;
-        for (const CheckStatement &s : m_statements) {
+        for (const db::Statement &s : m_statements) {
             if (s.name != name)
                 continue;
-            q.setStatementName(s.name);
-            q.setSql(embedded ? s.embedded : s.oracle);
+            q.setStatement(s);
             bindHarmless(q, company);
             q.open();
             return;
@@ -181,11 +178,11 @@ private:
         throw std::logic_error("unknown check statement");
     }
 
-    void checkStatement(const QString &name, double company, const std::function<void(db::Query &)> &set)
+    void checkStatement(const db::Statement &statement, double company)
     {
-        check(QStringLiteral("statement %1 prepared and run").arg(name), [&] {
+        check(QStringLiteral("statement %1 prepared and run").arg(statement.name), [&] {
             db::Query q(m_connection);
-            set(q);
+            q.setStatement(statement);
             bindHarmless(q, company);
             q.open();
             return rowCount(q);
@@ -223,7 +220,7 @@ private:
 
     const CheckTarget &m_target;
     const std::function<void(const CheckItem &)> &m_report;
-    const QList<CheckStatement> m_statements = checkStatements();
+    const QList<db::Statement> m_statements = checkStatements();
     db::Connection m_connection;
     QList<CheckItem> m_items;
 };
@@ -254,10 +251,10 @@ QStringList tablesRead()
     static const QRegularExpression reads(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     QStringList texts;
-    for (const session::SessionStatement &s : session::sessionStatements())
-        texts << s.oracle.join(QLatin1Char('\n'));
-    for (const StatementTexts &s : statements())
-        texts << s.oracle.join(QLatin1Char('\n'));
+    for (const QList<db::Statement> *table : { &session::sessionStatements(), &statements() }) {
+        for (const db::Statement &s : *table)
+            texts << s.oracle.join(QLatin1Char('\n'));
+    }
     QStringList out;
     for (const QString &text : std::as_const(texts)) {
         if (!reads.match(text).hasMatch())
@@ -273,22 +270,22 @@ QStringList tablesRead()
     return out;
 }
 
-QList<CheckStatement> checkStatements()
+QList<db::Statement> checkStatements()
 {
-    QList<CheckStatement> out = {
+    QList<db::Statement> out = {
         { QLatin1String(kServerVersion),
-          QStringLiteral("SELECT PRODUCT || ' ' || VERSION VERSAO FROM PRODUCT_COMPONENT_VERSION"
-                         " WHERE PRODUCT LIKE 'Oracle%'"),
-          QStringLiteral("SELECT 'SQLite ' || sqlite_version() VERSAO") },
-        { QLatin1String(kGetEmpresa), QStringLiteral("SELECT VORTA.PKG_VORTA.GET_EMPRESA EMPRESA FROM DUAL"),
-          QStringLiteral("SELECT PKG_VORTA_GET_EMPRESA() EMPRESA FROM DUAL") },
+          { QStringLiteral("SELECT PRODUCT || ' ' || VERSION VERSAO FROM PRODUCT_COMPONENT_VERSION"
+                           " WHERE PRODUCT LIKE 'Oracle%'") },
+          { QStringLiteral("SELECT 'SQLite ' || sqlite_version() VERSAO") } },
+        { QLatin1String(kGetEmpresa), { QStringLiteral("SELECT VORTA.PKG_VORTA.GET_EMPRESA EMPRESA FROM DUAL") },
+          { QStringLiteral("SELECT PKG_VORTA_GET_EMPRESA() EMPRESA FROM DUAL") } },
         { QLatin1String(kPermissaoEmpresa),
-          QStringLiteral("SELECT VORTA.PERMISSAO_EMPRESA(:empresa) PERMITIDA FROM DUAL"),
-          QStringLiteral("SELECT PERMISSAO_EMPRESA(:empresa) PERMITIDA FROM DUAL") },
+          { QStringLiteral("SELECT VORTA.PERMISSAO_EMPRESA(:empresa) PERMITIDA FROM DUAL") },
+          { QStringLiteral("SELECT PERMISSAO_EMPRESA(:empresa) PERMITIDA FROM DUAL") } },
     };
     // The names come from the module's own statement texts, never from outside.
     for (const QString &table : tablesRead()) {
-        const QString read = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table);
+        const QStringList read{ QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table) };
         out.append({ readName(table), read, read });
     }
     return out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/statement.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,11 +46,6 @@ QStringList tablesRead();
 // The check's own statements, beside those of the statement tables: the server version,
 // the two server functions, and one read per table or view of tablesRead(). Each in the
 // production (Oracle) text and the embedded engine's, with the same parameters.
-struct CheckStatement {
-    QString name;
-    QString oracle;
-    QString embedded;
-};
-QList<CheckStatement> checkStatements();
+QList<db::Statement> checkStatements();
 
 } // namespace r101

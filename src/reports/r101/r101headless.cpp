@@ -65,7 +65,7 @@ DayText parseDay(const QString &text, QDate *date, const QDate &today)
 QDate busiestDay(db::Connection &connection, double line, int *animals)
 {
     db::Query q(connection);
-    prepare(q, Statement::DiaMaisAbates);
+    q.setStatement(statement(Statement::DiaMaisAbates));
     q.bindFloat(kIdLinha, line);
     q.open();
     if (q.isEmpty())

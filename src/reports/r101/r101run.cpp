@@ -67,11 +67,11 @@ R101Run::R101Run(db::Connection &connection)
     , qLegendaHabilitacao(connection)
     , m_connection(connection)
 {
-    prepare(Q_LinhaProducao, Statement::LinhaProducao);
-    prepare(Q_Relatorio, Statement::Relatorio);
-    prepare(Q_SiglasCabecalho, Statement::SiglasCabecalho);
-    prepare(Q_Totais, Statement::Totais);
-    prepare(qLegendaHabilitacao, Statement::LegendaHabilitacao);
+    Q_LinhaProducao.setStatement(statement(Statement::LinhaProducao));
+    Q_Relatorio.setStatement(statement(Statement::Relatorio));
+    Q_SiglasCabecalho.setStatement(statement(Statement::SiglasCabecalho));
+    Q_Totais.setStatement(statement(Statement::Totais));
+    qLegendaHabilitacao.setStatement(statement(Statement::LegendaHabilitacao));
 
     cds_LinhaProducao.setProvider(&Q_LinhaProducao);
     cds_Relatorio.setProvider(&Q_Relatorio);
@@ -100,7 +100,7 @@ RunParameters R101Run::currentParameters() const
 double R101Run::openLines()
 {
     // The statement text depends on the engine, which is known once connected.
-    prepare(Q_LinhaProducao, Statement::LinhaProducao);
+    Q_LinhaProducao.setStatement(statement(Statement::LinhaProducao));
     cds_LinhaProducao.close();
     cds_LinhaProducao.open();
     cds_LinhaProducao.first();
@@ -113,7 +113,7 @@ void R101Run::reopenForLineAndDay(db::DataSet &target, db::Query &query, Stateme
                                   const RunParameters &p)
 {
     target.close();
-    prepare(query, id);
+    query.setStatement(statement(id));
     query.bindFloat(kIdLinha, p.idLinhaProducao);
     query.bindDate(kDataAbate, p.dataAbate);
     target.open();
@@ -129,7 +129,7 @@ void R101Run::openLotRows(const RunParameters &p)
 void R101Run::readEmissionDateFlag(double codigoEmpresa)
 {
     auto q = std::make_unique<db::Query>(m_connection);
-    prepare(*q, Statement::DataEmissao);
+    q->setStatement(statement(Statement::DataEmissao));
     q->bindFloat(QStringLiteral("codigo_empresa"), codigoEmpresa);
     q->open();
     ImprimiDataEmissao = !q->isEmpty()
@@ -189,7 +189,7 @@ void R101Run::PreencheColunas()
 {
     const bool perCell = cellMode == CellMode::PerCell;
     if (perCell)
-        prepare(Q_Totais, Statement::Totais);
+        Q_Totais.setStatement(statement(Statement::Totais));
     // The header rows' keys and column fields, read once (Q_SiglasCabecalho ends after its
     // last row, as a walk per lot leaves it).
     const QVector<HeaderRow> header = readHeaderRows(Q_SiglasCabecalho);

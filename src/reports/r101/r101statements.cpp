@@ -1,8 +1,5 @@
 #include "r101statements.h"
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
-
 namespace r101 {
 
 namespace {
@@ -354,16 +351,16 @@ QString difBranch(const DifBranch &b, bool sideA)
     return withDifSide(t, sideA);
 }
 
-QString habilitacaoBranch(Dialect d, bool sideA)
+QString habilitacaoBranch(db::Dialect d, bool sideA)
 {
-    QString t = QString::fromUtf16(d == Dialect::Oracle ? kTotaisHabilitacaoOracle
+    QString t = QString::fromUtf16(d == db::Dialect::Oracle ? kTotaisHabilitacaoOracle
                                                         : kTotaisHabilitacaoEmbedded);
     t.replace(QStringLiteral("%PROCEDENCIA%"), sideA ? QStringLiteral("PROCEDENCIA_CAMARA")
                                                      : QStringLiteral("PROCEDENCIA_CAMARA_B"));
     return t;
 }
 
-QString totais(Dialect d)
+QString totais(db::Dialect d)
 {
     QStringList branches;
     branches << QString::fromUtf16(kTotaisEventos);
@@ -475,7 +472,7 @@ const char16_t kCelulasHabilitacoes[] = uR"(
                                    + CASE WHEN LD.SIGLA_B IS NULL THEN 0 ELSE 1 END) QTDE
           FROM LADOS LD)";
 
-QString totaisDia(Dialect d)
+QString totaisDia(db::Dialect d)
 {
     return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
         + cellsOfLotsLados(d)
@@ -562,23 +559,23 @@ QString withColumns(const char16_t *text)
     return QString::fromUtf16(text).replace(QStringLiteral("%COLUMNS%"), zeroColumns());
 }
 
-QList<StatementTexts> buildStatements()
+QList<db::Statement> buildStatements()
 {
     return {
-        { Statement::LinhaProducao, QStringLiteral("Q_LinhaProducao"),
+        { QStringLiteral("Q_LinhaProducao"),
           lines(QString::fromUtf16(kLinhaOracle)), lines(QString::fromUtf16(kLinhaEmbedded)) },
-        { Statement::Relatorio, QStringLiteral("Q_Relatorio"),
+        { QStringLiteral("Q_Relatorio"),
           lines(withColumns(kRelatorioOracle)), lines(withColumns(kRelatorioEmbedded)) },
-        { Statement::SiglasCabecalho, QStringLiteral("Q_SiglasCabecalho"),
+        { QStringLiteral("Q_SiglasCabecalho"),
           lines(QString::fromUtf16(kSiglasOracle)), lines(QString::fromUtf16(kSiglasEmbedded)) },
-        { Statement::Totais, QStringLiteral("Q_Totais"),
-          lines(totais(Dialect::Oracle)), lines(totais(Dialect::Embedded)) },
-        { Statement::TotaisDia, QStringLiteral("Q_TotaisDia"),
-          lines(totaisDia(Dialect::Oracle)), lines(totaisDia(Dialect::Embedded)) },
-        { Statement::LegendaHabilitacao, QStringLiteral("qLegendaHabilitacao"),
+        { QStringLiteral("Q_Totais"),
+          lines(totais(db::Dialect::Oracle)), lines(totais(db::Dialect::Embedded)) },
+        { QStringLiteral("Q_TotaisDia"),
+          lines(totaisDia(db::Dialect::Oracle)), lines(totaisDia(db::Dialect::Embedded)) },
+        { QStringLiteral("qLegendaHabilitacao"),
           lines(QString::fromUtf16(kLegendaOracle)), lines(QString::fromUtf16(kLegendaEmbedded)) },
-        { Statement::DataEmissao, QStringLiteral("DataEmissao"), dataEmissao(), dataEmissao() },
-        { Statement::DiaMaisAbates, QStringLiteral("DiaMaisAbates"),
+        { QStringLiteral("DataEmissao"), dataEmissao(), dataEmissao() },
+        { QStringLiteral("DiaMaisAbates"),
           lines(QString::fromUtf16(kDiaMaisAbatesOracle)),
           lines(QString::fromUtf16(kDiaMaisAbatesEmbedded)) },
     };
@@ -586,9 +583,9 @@ QList<StatementTexts> buildStatements()
 
 } // namespace
 
-QString cellsOfLotsLados(Dialect d)
+QString cellsOfLotsLados(db::Dialect d)
 {
-    return QString::fromUtf16(d == Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded);
+    return QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded);
 }
 
 QString cellsOfLotsBranches()
@@ -600,30 +597,15 @@ QString cellsOfLotsBranches()
     return branches.join(QStringLiteral("\n        UNION ALL"));
 }
 
-const QList<StatementTexts> &statements()
+const QList<db::Statement> &statements()
 {
-    static const QList<StatementTexts> all = buildStatements();
+    static const QList<db::Statement> all = buildStatements();
     return all;
 }
 
-QStringList statementLines(Statement id, Dialect dialect)
+const db::Statement &statement(Statement id)
 {
-    const StatementTexts &s = statements().at(int(id));
-    return dialect == Dialect::Oracle ? s.oracle : s.embedded;
-}
-
-Dialect dialectOf(const db::Connection &connection)
-{
-    const db::Engine engine = connection.isOpen()
-        ? connection.engine()
-        : db::Connection::engineFor(connection.param(QStringLiteral("Database")));
-    return engine == db::Engine::Embedded ? Dialect::Embedded : Dialect::Oracle;
-}
-
-void prepare(db::Query &query, Statement id)
-{
-    query.setSql(statementLines(id, dialectOf(query.connection())));
-    query.setStatementName(statements().at(int(id)).name);
+    return statements().at(qsizetype(id));
 }
 
 } // namespace r101

@@ -1,20 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "platform/db/statement.h"
 
-namespace db {
-class Connection;
-class Query;
-}
+#include <QList>
 
 namespace r101 {
 
 // The SQL of report R101, each statement in the production dialect (Oracle) and in the
 // embedded engine's dialect (SQLite) side by side. Both texts of a statement take the
 // same named parameters and return the same columns in the same order.
-enum class Dialect { Oracle, Embedded };
-
 enum class Statement {
     LinhaProducao,       // Q_LinhaProducao: production lines the user may choose
     Relatorio,           // Q_Relatorio: one row per lot of the line and day
@@ -26,31 +20,16 @@ enum class Statement {
     DiaMaisAbates,       // the day with the most slaughtered animals of a line (tool only)
 };
 
-struct StatementTexts {
-    Statement id;
-    QString name;        // component name of the query
-    QStringList oracle;  // lines
-    QStringList embedded;
-};
-
-// Every statement, in the order of the enum.
-const QList<StatementTexts> &statements();
-
-QStringList statementLines(Statement id, Dialect dialect);
-
-// The dialect of the engine that "Database" of the connection selects.
-Dialect dialectOf(const db::Connection &connection);
+// Every statement, in the order of the enum; each named after the query that runs it.
+const QList<db::Statement> &statements();
+const db::Statement &statement(Statement id);
 
 // The cells of Q_TotaisDia over any set of lots, for statements that sum them otherwise.
 // Both read a common table expression LOTES with ID_LOTE_ABATE and ID_DESTINO_ABATE:
 // cellsOfLotsLados is the expression LADOS (the lots' animals by final code of each side),
 // cellsOfLotsBranches the union of the cell branches over LOTES and LADOS, with the columns
 // ID_LOTE_ABATE, SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS and QTDE.
-QString cellsOfLotsLados(Dialect d);
+QString cellsOfLotsLados(db::Dialect d);
 QString cellsOfLotsBranches();
-
-// Replaces the query's text by the statement in the connection's dialect, and names the
-// query after the statement (diagnostics).
-void prepare(db::Query &query, Statement id);
 
 } // namespace r101

@@ -34,7 +34,7 @@ QDate dayOf(db::Query &q)
 void openForRange(db::Query &q, TrendStatement id, double line, const QDate &from, const QDate &to)
 {
     q.close();
-    prepare(q, id);
+    q.setStatement(trendStatement(id));
     q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
     q.bindDate(QStringLiteral("DATA_INICIAL"), from);
     q.bindDate(QStringLiteral("DATA_FINAL"), to);
@@ -239,8 +239,8 @@ TrendDays readTrendDays(db::Connection &connection, double line, const QDate &fr
 
     // The page's line, SIF caption and user, as R101 prints them for the last day.
     if (!out.days.empty()) {
-        prepare(q, Statement::Relatorio);
         q.close();
+        q.setStatement(statement(Statement::Relatorio));
         q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
         q.bindDate(QStringLiteral("DATA_ABATE"), out.days.rbegin()->first);
         q.open();

@@ -1,7 +1,5 @@
 #include "r101trendstatements.h"
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
 
 namespace r101 {
 
@@ -143,26 +141,26 @@ SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRI
 
 const char16_t kDias[] = uR"(DIAS AS (SELECT DISTINCT L.DATA FROM LOTES L))";
 
-QString lotesPorDia(Dialect d)
+QString lotesPorDia(db::Dialect d)
 {
     return QStringLiteral("WITH ")
-        + QString::fromUtf16(d == Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + QString::fromUtf16(d == db::Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
         + QString::fromUtf16(kLotesPorDia);
 }
 
-QString cabecalho(Dialect d)
+QString cabecalho(db::Dialect d)
 {
     return QStringLiteral("WITH ")
-        + QString::fromUtf16(d == Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + QString::fromUtf16(d == db::Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
         + QStringLiteral(",\n     ") + QString::fromUtf16(kDias)
-        + QString::fromUtf16(d == Dialect::Oracle ? kCabecalhoOracle : kCabecalhoEmbedded);
+        + QString::fromUtf16(d == db::Dialect::Oracle ? kCabecalhoOracle : kCabecalhoEmbedded);
 }
 
 // The cells of Q_TotaisDia over the range's lots, summed per day instead of per lot.
-QString celulas(Dialect d)
+QString celulas(db::Dialect d)
 {
     return QStringLiteral("WITH ")
-        + QString::fromUtf16(d == Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + QString::fromUtf16(d == db::Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
         + QStringLiteral(",\n     ") + cellsOfLotsLados(d)
         + QStringLiteral("\n"
                          "SELECT LT.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS,\n"
@@ -176,36 +174,29 @@ QString celulas(Dialect d)
                          " GROUP BY LT.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS");
 }
 
-QList<TrendStatementTexts> buildStatements()
+QList<db::Statement> buildStatements()
 {
     return {
-        { TrendStatement::Lotes, QStringLiteral("Q_TendenciaLotes"),
-          lines(lotesPorDia(Dialect::Oracle)), lines(lotesPorDia(Dialect::Embedded)) },
-        { TrendStatement::Cabecalho, QStringLiteral("Q_TendenciaCabecalho"),
-          lines(cabecalho(Dialect::Oracle)), lines(cabecalho(Dialect::Embedded)) },
-        { TrendStatement::Celulas, QStringLiteral("Q_TendenciaCelulas"),
-          lines(celulas(Dialect::Oracle)), lines(celulas(Dialect::Embedded)) },
+        { QStringLiteral("Q_TendenciaLotes"), lines(lotesPorDia(db::Dialect::Oracle)),
+          lines(lotesPorDia(db::Dialect::Embedded)) },
+        { QStringLiteral("Q_TendenciaCabecalho"), lines(cabecalho(db::Dialect::Oracle)),
+          lines(cabecalho(db::Dialect::Embedded)) },
+        { QStringLiteral("Q_TendenciaCelulas"), lines(celulas(db::Dialect::Oracle)),
+          lines(celulas(db::Dialect::Embedded)) },
     };
 }
 
 } // namespace
 
-const QList<TrendStatementTexts> &trendStatements()
+const QList<db::Statement> &trendStatements()
 {
-    static const QList<TrendStatementTexts> all = buildStatements();
+    static const QList<db::Statement> all = buildStatements();
     return all;
 }
 
-QStringList trendStatementLines(TrendStatement id, Dialect dialect)
+const db::Statement &trendStatement(TrendStatement id)
 {
-    const TrendStatementTexts &s = trendStatements().at(int(id));
-    return dialect == Dialect::Oracle ? s.oracle : s.embedded;
-}
-
-void prepare(db::Query &query, TrendStatement id)
-{
-    query.setSql(trendStatementLines(id, dialectOf(query.connection())));
-    query.setStatementName(trendStatements().at(int(id)).name);
+    return trendStatements().at(int(id));
 }
 
 } // namespace r101

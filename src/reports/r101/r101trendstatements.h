@@ -2,9 +2,9 @@
 
 #include "r101statements.h"
 
+#include "platform/db/statement.h"
+
 #include <QList>
-#include <QString>
-#include <QStringList>
 
 namespace r101 {
 
@@ -19,19 +19,8 @@ enum class TrendStatement {
     Celulas,     // per day and header keys: the sum over the day's lots of the matrix cell
 };
 
-struct TrendStatementTexts {
-    TrendStatement id;
-    QString name;        // name of the query in diagnostics
-    QStringList oracle;  // lines
-    QStringList embedded;
-};
-
-// Every trend statement, in the order of the enum.
-const QList<TrendStatementTexts> &trendStatements();
-
-QStringList trendStatementLines(TrendStatement id, Dialect dialect);
-
-// Replaces the query's text by the statement in the connection's dialect and names it.
-void prepare(db::Query &query, TrendStatement id);
+// Every trend statement, in the order of the enum; each named after the query that runs it.
+const QList<db::Statement> &trendStatements();
+const db::Statement &trendStatement(TrendStatement id);
 
 } // namespace r101
