@@ -37,17 +37,6 @@
 
 namespace {
 
-// Every slaughter record of the line-day with its history rows, read to the end.
-const char kFloorSql[] =
-    "SELECT R.ID_REGISTRO_ABATE, R.ID_TIPIFICACAO, R.ID_TIPIFICACAO_B, R.PROCEDENCIA_CAMARA,"
-    "       R.PROCEDENCIA_CAMARA_B, H.PONTO_CONTROLE, H.BANDA, H.ID_HABILITACAO_ANTERIOR,"
-    "       H.ID_HABILITACAO_ATUAL, H.MOTIVO_DESCLASSIFICACAO"
-    "  FROM VORTA_PEC.REGISTRO_ABATE R"
-    "  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
-    "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
-    "  LEFT JOIN VORTA_PEC.HISTORICO_ANOMALIA H ON H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE"
-    " WHERE L.DATA = :DATA_ABATE AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO";
-
 const char *const kLookupSql[] = {
     "SELECT ID_DESTINO_ABATE, SIGLA, PRIORIDADE FROM VORTA_PEC.DESTINO_ABATE",
     "SELECT ID_TIPIFICACAO_GADO, GRAXARIA, CONDENACAO, MOTIVO_DESCLASSIFICACAO"
@@ -84,7 +73,7 @@ using benchtiming::Row;
 void readFloor(db::Connection &conn, const r101::RunParameters &p, bool lookups)
 {
     db::Query q(conn);
-    q.setSql(QString::fromLatin1(kFloorSql));
+    q.setSql(benchtiming::floorSql("L.DATA = :DATA_ABATE"));
     q.bindDate(QStringLiteral("DATA_ABATE"), p.dataAbate);
     q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), p.idLinhaProducao);
     q.open();
@@ -218,12 +207,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int runs = 5;
-    const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
-    if (runsAt >= 0 && runsAt + 1 < args.size()) {
-        runs = std::max(1, args.at(runsAt + 1).toInt());
-        args.remove(runsAt, 2);
-    }
+    const int runs = benchtiming::takeRuns(args);
     const QString path = args.value(0, qEnvironmentVariable("R101_BENCH_DB"));
     if (path.isEmpty()) {
         std::fprintf(stderr, "usage: bench_r101 DATABASE [--runs N]  (or set R101_BENCH_DB)\n");

@@ -30,15 +30,6 @@ namespace {
 using benchtiming::measure;
 using benchtiming::Row;
 
-const char kFloorSql[] =
-    "SELECT R.ID_REGISTRO_ABATE, R.ID_TIPIFICACAO, R.ID_TIPIFICACAO_B, R.PROCEDENCIA_CAMARA,"
-    "       R.PROCEDENCIA_CAMARA_B, H.PONTO_CONTROLE, H.BANDA, H.ID_HABILITACAO_ANTERIOR,"
-    "       H.ID_HABILITACAO_ATUAL, H.MOTIVO_DESCLASSIFICACAO"
-    "  FROM VORTA_PEC.REGISTRO_ABATE R"
-    "  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
-    "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
-    "  LEFT JOIN VORTA_PEC.HISTORICO_ANOMALIA H ON H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE"
-    " WHERE L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO";
 
 // The line with the most lots, and its first and last slaughter day.
 const char kBusiestLineSql[] =
@@ -55,12 +46,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int runs = 5;
-    const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
-    if (runsAt >= 0 && runsAt + 1 < args.size()) {
-        runs = std::max(1, args.at(runsAt + 1).toInt());
-        args.remove(runsAt, 2);
-    }
+    const int runs = benchtiming::takeRuns(args);
     const bool daily = args.removeAll(QStringLiteral("--daily")) > 0;
     const QString path = args.value(0, qEnvironmentVariable("R101_BENCH_DB"));
     if (path.isEmpty()) {
@@ -86,7 +72,7 @@ int main(int argc, char **argv)
         Row floor{ "floor" }, byMonth{ "trend by month" }, byDay{ "trend by day" }, perDay{ "R101 daily" };
         measure(floor, runs, [&] {
             db::Query q(c);
-            q.setSql(QString::fromLatin1(kFloorSql));
+            q.setSql(benchtiming::floorSql("L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"));
             q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
             q.bindDate(QStringLiteral("DATA_INICIAL"), from);
             q.bindDate(QStringLiteral("DATA_FINAL"), to);

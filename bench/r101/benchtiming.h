@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,33 @@
 namespace benchtiming {
 
 inline constexpr double kRoundTripsMs[] = { 1, 5, 30 };
+
+// The floor: every slaughter record of the line's lots that lotFilter (a condition on L)
+// selects, with its history rows, read to the end.
+inline QString floorSql(const char *lotFilter)
+{
+    return QStringLiteral(
+               "SELECT R.ID_REGISTRO_ABATE, R.ID_TIPIFICACAO, R.ID_TIPIFICACAO_B, R.PROCEDENCIA_CAMARA,"
+               "       R.PROCEDENCIA_CAMARA_B, H.PONTO_CONTROLE, H.BANDA, H.ID_HABILITACAO_ANTERIOR,"
+               "       H.ID_HABILITACAO_ATUAL, H.MOTIVO_DESCLASSIFICACAO"
+               "  FROM VORTA_PEC.REGISTRO_ABATE R"
+               "  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
+               "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
+               "  LEFT JOIN VORTA_PEC.HISTORICO_ANOMALIA H ON H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE"
+               " WHERE OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO AND ")
+        + QLatin1String(lotFilter);
+}
+
+// Takes "--runs N" out of args; default 5.
+inline int takeRuns(QStringList &args)
+{
+    const int at = int(args.indexOf(QStringLiteral("--runs")));
+    if (at < 0 || at + 1 >= args.size())
+        return 5;
+    const int runs = std::max(1, args.at(at + 1).toInt());
+    args.remove(at, 2);
+    return runs;
+}
 
 inline double cpuMs()
 {

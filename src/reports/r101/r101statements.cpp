@@ -4,7 +4,9 @@ namespace r101 {
 
 namespace {
 
-QStringList lines(const QString &text)
+} // namespace
+
+QStringList sqlLines(const QString &text)
 {
     QStringList out = text.split(QLatin1Char('\n'));
     while (!out.isEmpty() && out.constLast().trimmed().isEmpty())
@@ -12,6 +14,13 @@ QStringList lines(const QString &text)
     while (!out.isEmpty() && out.constFirst().trimmed().isEmpty())
         out.removeFirst();
     return out;
+}
+
+namespace {
+
+QStringList lines(const QString &text)
+{
+    return sqlLines(text);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -24,6 +24,9 @@ enum class Statement {
 const QList<db::Statement> &statements();
 const db::Statement &statement(Statement id);
 
+// A statement's text as the tables hold it: its lines, without blank lines around them.
+QStringList sqlLines(const QString &text);
+
 // The cells of Q_TotaisDia over any set of lots, for statements that sum them otherwise.
 // Both read a common table expression LOTES with ID_LOTE_ABATE and ID_DESTINO_ABATE:
 // cellsOfLotsLados is the expression LADOS (the lots' animals by final code of each side),

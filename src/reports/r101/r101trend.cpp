@@ -68,17 +68,6 @@ TrendColumn columnOf(const HeaderRow &h, const QVariant &priority)
     return c;
 }
 
-HeaderRow headerOf(db::Query &q)
-{
-    HeaderRow h;
-    h.cabecalho = q.fieldByName(QStringLiteral("CABECALHO")).asString();
-    h.sigla = q.fieldByName(QStringLiteral("SIGLA")).asString();
-    h.tipoGrupo = q.fieldByName(QStringLiteral("TIPO_GRUPO")).asString();
-    h.condenacao = q.fieldByName(QStringLiteral("CONDENACAO")).asFloat();
-    h.naoApreendidas = q.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat();
-    return h;
-}
-
 QDate bucketStart(const QDate &d, TrendScale scale)
 {
     switch (scale) {
@@ -188,7 +177,7 @@ TrendDays readTrendDays(db::Connection &connection, double line, const QDate &fr
         const QDate day = dayOf(q);
         if (!out.days.count(day))
             continue;
-        const HeaderRow h = headerOf(q);
+        const HeaderRow h = readHeaderRow(q);
         const QVariant priority = q.fieldByName(QStringLiteral("PRIORIDADE")).value();
         const ColumnKey key = keyOf(h);
         auto it = indexOf.find(key);

@@ -1,22 +1,14 @@
 #include "r101trendstatements.h"
 
-
 namespace r101 {
 
 namespace {
 
-QStringList lines(const QString &text)
-{
-    QStringList out = text.split(QLatin1Char('\n'));
-    while (!out.isEmpty() && out.constLast().trimmed().isEmpty())
-        out.removeLast();
-    return out;
-}
-
 // The report's lot rows of the line over the range: the joins and filters of Q_Relatorio,
 // with a range of days for its one day. Q_Relatorio binds a day without time, so a lot
 // whose DATA carries a time of day is on no day's report, and not in the trend either.
-const char16_t kLotesOracle[] = uR"(LOTES AS (
+// Dates are stored as text "yyyy-MM-dd HH:mm:ss" by the embedded engine.
+const char16_t kLotes[] = uR"(LOTES AS (
        SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, L.DATA
          FROM VORTA_PCP.LINHA_PRODUCAO LP,
               VORTA_FIS.EMPRESA E,
@@ -30,24 +22,15 @@ const char16_t kLotesOracle[] = uR"(LOTES AS (
           AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
           AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
           AND L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
-          AND L.DATA = TRUNC(L.DATA)))";
+          AND %DIA_INTEIRO%))";
 
-// Dates are stored as text "yyyy-MM-dd HH:mm:ss".
-const char16_t kLotesEmbedded[] = uR"(LOTES AS (
-       SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, L.DATA
-         FROM VORTA_PCP.LINHA_PRODUCAO LP,
-              VORTA_FIS.EMPRESA E,
-              VORTA_PEC.DESTINO_ABATE DA,
-              VORTA_PEC.LOTE_ABATE L,
-              VORTA_PEC.ORDEM_COMPRA_GADO OC
-        WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
-          AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
-          AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
-          AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
-          AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
-          AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
-          AND L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
-          AND SUBSTR(L.DATA, 12) = '00:00:00'))";
+QString lotes(db::Dialect d)
+{
+    return QString::fromUtf16(kLotes).replace(
+        QStringLiteral("%DIA_INTEIRO%"),
+        d == db::Dialect::Oracle ? QStringLiteral("L.DATA = TRUNC(L.DATA)")
+                                 : QStringLiteral("SUBSTR(L.DATA, 12) = '00:00:00'"));
+}
 
 // The lots and the animals received per day: R101's lot count and its "Recebidos" total
 // (the pen quantities; a lot without pens adds nothing).
@@ -64,7 +47,7 @@ SELECT LT.DATA, COUNT(*) LOTES, SUM(LT.QUANTIDADE) TOTAL_RECEBIDO
 // The header rows of each day with lots, as Q_SiglasCabecalho yields them for that day:
 // the control points but "PH", the two fixed "DIF" rows, the habilitations of the day's
 // records (side A) and "TOTAL", cut to the first 22 in the order of the branches.
-const char16_t kCabecalhoOracle[] = uR"(
+const char16_t kCabecalho[] = uR"(
 SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRIORIDADE,
        H.CONDENACAO, H.NAO_APREENDIDAS
   FROM (SELECT T.*,
@@ -86,7 +69,16 @@ SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRI
                        NVL(d.sigla, d2.sigla) SIGLA, 'P' TIPO_GRUPO,
                        99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
                        0 CONDENACAO, 0 NAO_APREENDIDAS
-                  FROM DIAS DD,
+%HABILITACOES%
+                UNION ALL
+                SELECT D.DATA, 4 RAMO, 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+                       9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
+                  FROM DIAS D) T) H
+ WHERE H.LINHA <= 22)";
+
+
+// The day's habilitations (branch 4) in each dialect's join syntax.
+const char16_t kHabilitacoesOracle[] = uR"(                  FROM DIAS DD,
                        vorta_pec.registro_abate r,
                        vorta_pec.lote_abate l,
                        vorta_pec.ordem_compra_gado oc,
@@ -97,70 +89,40 @@ SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRI
                    AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
                    AND d.id_destino_abate(+) = r.procedencia_camara
                    AND d2.id_destino_abate = l.id_destino_abate
-                   AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
-                UNION ALL
-                SELECT D.DATA, 4 RAMO, 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
-                       9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
-                  FROM DIAS D) T) H
- WHERE H.LINHA <= 22)";
+                   AND oc.id_linha_producao = :ID_LINHA_PRODUCAO)";
 
-const char16_t kCabecalhoEmbedded[] = uR"(
-SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRIORIDADE,
-       H.CONDENACAO, H.NAO_APREENDIDAS
-  FROM (SELECT T.*,
-               ROW_NUMBER() OVER (PARTITION BY T.DATA ORDER BY T.RAMO, T.PRIORIDADE, T.SIGLA) LINHA
-          FROM (SELECT D.DATA, 1 RAMO, VPD.DESCRICAO CABECALHO, VPD.PONTO_CONTROLE SIGLA,
-                       'M' TIPO_GRUPO, VPD.ORDEM PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
-                  FROM DIAS D, VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
-                 WHERE VPD.PONTO_CONTROLE <> 'PH'
-                UNION ALL
-                SELECT D.DATA, 2 RAMO, 'Condenações' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
-                       4 PRIORIDADE, 1 CONDENACAO, 0 NAO_APREENDIDAS
-                  FROM DIAS D
-                UNION ALL
-                SELECT D.DATA, 3 RAMO, 'Não Apreendidas' CABECALHO, 'DIF' SIGLA, 'M' TIPO_GRUPO,
-                       4 PRIORIDADE, 0 CONDENACAO, 1 NAO_APREENDIDAS
-                  FROM DIAS D
-                UNION ALL
-                SELECT DISTINCT r.data_abate DATA, 4 RAMO, NVL(d.sigla, d2.sigla) CABECALHO,
-                       NVL(d.sigla, d2.sigla) SIGLA, 'P' TIPO_GRUPO,
-                       99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
-                       0 CONDENACAO, 0 NAO_APREENDIDAS
-                  FROM DIAS DD
+const char16_t kHabilitacoesEmbedded[] = uR"(                  FROM DIAS DD
                   JOIN vorta_pec.registro_abate r ON r.data_abate = DD.DATA
                   JOIN vorta_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
                   JOIN vorta_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = l.id_ordem_compra_gado
                   LEFT JOIN vorta_pec.destino_abate d ON d.id_destino_abate = r.procedencia_camara
                   JOIN vorta_pec.destino_abate d2 ON d2.id_destino_abate = l.id_destino_abate
-                 WHERE oc.id_linha_producao = :ID_LINHA_PRODUCAO
-                UNION ALL
-                SELECT D.DATA, 4 RAMO, 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
-                       9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
-                  FROM DIAS D) T) H
- WHERE H.LINHA <= 22)";
+                 WHERE oc.id_linha_producao = :ID_LINHA_PRODUCAO)";
 
 const char16_t kDias[] = uR"(DIAS AS (SELECT DISTINCT L.DATA FROM LOTES L))";
 
 QString lotesPorDia(db::Dialect d)
 {
     return QStringLiteral("WITH ")
-        + QString::fromUtf16(d == db::Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + lotes(d)
         + QString::fromUtf16(kLotesPorDia);
 }
 
 QString cabecalho(db::Dialect d)
 {
     return QStringLiteral("WITH ")
-        + QString::fromUtf16(d == db::Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + lotes(d)
         + QStringLiteral(",\n     ") + QString::fromUtf16(kDias)
-        + QString::fromUtf16(d == db::Dialect::Oracle ? kCabecalhoOracle : kCabecalhoEmbedded);
+        + QString::fromUtf16(kCabecalho).replace(
+              QStringLiteral("%HABILITACOES%"),
+              QString::fromUtf16(d == db::Dialect::Oracle ? kHabilitacoesOracle : kHabilitacoesEmbedded));
 }
 
 // The cells of Q_TotaisDia over the range's lots, summed per day instead of per lot.
 QString celulas(db::Dialect d)
 {
     return QStringLiteral("WITH ")
-        + QString::fromUtf16(d == db::Dialect::Oracle ? kLotesOracle : kLotesEmbedded)
+        + lotes(d)
         + QStringLiteral(",\n     ") + cellsOfLotsLados(d)
         + QStringLiteral("\n"
                          "SELECT LT.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS,\n"
@@ -177,12 +139,12 @@ QString celulas(db::Dialect d)
 QList<db::Statement> buildStatements()
 {
     return {
-        { QStringLiteral("Q_TendenciaLotes"), lines(lotesPorDia(db::Dialect::Oracle)),
-          lines(lotesPorDia(db::Dialect::Embedded)) },
-        { QStringLiteral("Q_TendenciaCabecalho"), lines(cabecalho(db::Dialect::Oracle)),
-          lines(cabecalho(db::Dialect::Embedded)) },
-        { QStringLiteral("Q_TendenciaCelulas"), lines(celulas(db::Dialect::Oracle)),
-          lines(celulas(db::Dialect::Embedded)) },
+        { QStringLiteral("Q_TendenciaLotes"), sqlLines(lotesPorDia(db::Dialect::Oracle)),
+          sqlLines(lotesPorDia(db::Dialect::Embedded)) },
+        { QStringLiteral("Q_TendenciaCabecalho"), sqlLines(cabecalho(db::Dialect::Oracle)),
+          sqlLines(cabecalho(db::Dialect::Embedded)) },
+        { QStringLiteral("Q_TendenciaCelulas"), sqlLines(celulas(db::Dialect::Oracle)),
+          sqlLines(celulas(db::Dialect::Embedded)) },
     };
 }
 
