@@ -5,8 +5,8 @@
 // text is refused because it is not valid Unicode.
 #include "fuzztarget.h"
 
-#include "embeddedengine.h"
-#include "lookup/lookupsql.h"
+#include "embedded/embeddedengine.h"
+#include "logic/lookupsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"

@@ -4,7 +4,7 @@
 // same.
 #include "fuzztarget.h"
 
-#include "forms/numeditlogic.h"
+#include "logic/numeditlogic.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include <forms/cf_print_form7.h>
-#include <forms/numedit.h>
-#include <forms/speedbutton.h>
-#include <forms/uihooks.h>
+#include "forms/cf_print_form7.h"
+#include "widgets/numedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,12 +6,14 @@
 // Without a dialog option both dialogs open one after the other and the chosen values are
 // printed. A missing database file is created as a small demo database first.
 
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
+#include "embedded/embeddedengine.h"
 #include "lookup/lookupdialogs.h"
 #include "lookup/pesquisaglobal7.h"
 #include "lookup/pesquisaglobal7report.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "session/modulesettings.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -162,7 +164,7 @@ int main(int argc, char **argv)
         if (!QFileInfo::exists(path)) {
             embedded::DemoOptions options;
             options.days = 2;
-            embedded::createDemoDatabase(path, options);
+            embedded::createDemoDatabase(path, session::rolePassword(), options);
         }
         db::Connection connection(QStringLiteral("lookupdemo"));
         connection.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + path);

@@ -2,9 +2,10 @@
 #include "commands.h"
 
 #include "cli.h"
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
 
 #include "platform/db/dberror.h"
+#include "session/modulesettings.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -152,7 +153,7 @@ int cmdDemoDb(const QStringList &args)
         timer.start();
         InterruptGuard guard;
         try {
-            const embedded::DemoSummary s = embedded::createDemoDatabase(path, opt);
+            const embedded::DemoSummary s = embedded::createDemoDatabase(path, session::rolePassword(), opt);
             print(stdout, s.toText());
             print(stdout, QStringLiteral("Generated in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1));
             return int(cli::Ok);

@@ -4,7 +4,7 @@
 #include "commands.h"
 
 #include "cli.h"
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "reports/r101/r101matrixexport.h"
 
 #include <QCommandLineParser>

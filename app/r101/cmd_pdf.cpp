@@ -5,7 +5,7 @@
 #include "commands.h"
 
 #include "cli.h"
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

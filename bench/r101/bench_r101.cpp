@@ -19,7 +19,7 @@
 //        DATABASE defaults to $R101_BENCH_DB; make one with "r101 demo-db PATH --scale year".
 
 #include "benchtiming.h"
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "reports/r101/r101headless.h"
 #include "reports/r101/r101run.h"
 

@@ -13,7 +13,7 @@
 //        --daily also times R101 day by day (slow: one run per slaughter day).
 
 #include "benchtiming.h"
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "reports/r101/r101run.h"
 #include "reports/r101/r101trend.h"
 

@@ -1,7 +1,8 @@
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
 
 #include "demologo.h"
-#include "sqlitehelpers.h"
+#include "embedded/embeddedengine.h"
+#include "embedded/sqlitehelpers.h"
 
 #include <QDate>
 #include <QFile>
@@ -292,7 +293,7 @@ public:
     {
     }
 
-    static void insertReferenceData(sqlite3 *db);
+    static void insertReferenceData(sqlite3 *db, const QString &rolePassword);
     void generateDays();
 
 private:
@@ -335,13 +336,13 @@ private:
     qint64 m_nextLote = 1, m_nextOrdem = 1, m_nextRegistro = 1, m_nextHistorico = 1;
 };
 
-void Generator::insertReferenceData(sqlite3 *db)
+void Generator::insertReferenceData(sqlite3 *db, const QString &rolePassword)
 {
     {
         Statement s(db, "INSERT INTO ROLE_SENHA VALUES (?1, ?2)");
         s.bind(1, "VORTA_USER");
         // The installation's setting, so its sessions enable the role; only the hash is stored.
-        s.bind(2, passwordHash(rolePassword()));
+        s.bind(2, passwordHash(rolePassword));
         s.run();
     }
     {
@@ -784,7 +785,7 @@ void openForWriting(Database &d, const QString &path)
         detail::throwSqlite(d.db, QStringLiteral("Cannot create %1").arg(path));
 }
 
-void fillDatabase(sqlite3 *db, const DemoOptions &opt)
+void fillDatabase(sqlite3 *db, const QString &rolePassword, const DemoOptions &opt)
 {
     // Speed over safety while generating: the file is renamed into place only when
     // complete, so a crash leaves no half-written database behind.
@@ -801,7 +802,7 @@ void fillDatabase(sqlite3 *db, const DemoOptions &opt)
     }
     detail::exec(db, schemaSql().toUtf8().constData());
     detail::exec(db, "BEGIN");
-    Generator::insertReferenceData(db);
+    Generator::insertReferenceData(db, rolePassword);
     {
         Generator g(db, opt);
         g.generateDays();
@@ -819,7 +820,8 @@ void fillDatabase(sqlite3 *db, const DemoOptions &opt)
 
 } // namespace
 
-DemoSummary createDemoDatabase(const QString &path, const DemoOptions &opt)
+DemoSummary createDemoDatabase(const QString &path, const QString &rolePassword,
+                               const DemoOptions &opt)
 {
     const QFileInfo target(path);
     if (target.exists() && !opt.overwrite)
@@ -835,7 +837,7 @@ DemoSummary createDemoDatabase(const QString &path, const DemoOptions &opt)
     {
         Database d;
         openForWriting(d, temp.fileName());
-        fillDatabase(d.db, opt);
+        fillDatabase(d.db, rolePassword, opt);
     }
     QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                | QFile::ReadOther);

@@ -1,6 +1,6 @@
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
 
-#include "sqlitehelpers.h"
+#include "embedded/sqlitehelpers.h"
 
 #include <QFile>
 #include <QFileInfo>

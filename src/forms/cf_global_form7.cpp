@@ -1,8 +1,8 @@
-#include "cf_global_form7.h"
+#include "forms/cf_global_form7.h"
 
-#include "uihooks.h"
+#include "widgets/uihooks.h"
 
-#include <platform/db/dataset.h>
+#include "platform/db/dataset.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "notifyevent.h"
+#include "widgets/notifyevent.h"
 
-#include <platform/db/field.h>
+#include "platform/db/field.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "cf_preview7.h"
+#include "forms/cf_preview7.h"
 
-#include "cf_preview7_logic.h"
-#include "numedit.h"
-#include "speedbutton.h"
-#include "uihooks.h"
+#include "logic/cf_preview7_logic.h"
+#include "widgets/numedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 
-#include <platform/report/fonts.h>
-#include <platform/report/report.h>
-#include <platform/report/viewer.h>
+#include "platform/report/fonts.h"
+#include "platform/report/report.h"
+#include "platform/report/viewer.h"
 
 #include <QAbstractItemView>
 #include <QAction>

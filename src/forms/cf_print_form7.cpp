@@ -1,9 +1,9 @@
-#include "cf_print_form7.h"
+#include "forms/cf_print_form7.h"
 
-#include "cf_preview7.h"
-#include "eabort.h"
-#include "speedbutton.h"
-#include "uihooks.h"
+#include "forms/cf_preview7.h"
+#include "widgets/eabort.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cf_global_form7.h"
-#include "notifyevent.h"
+#include "forms/cf_global_form7.h"
+#include "widgets/notifyevent.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "connectiontext.h"
+#include "host/connectiontext.h"
 
 #include <QRegularExpression>
 

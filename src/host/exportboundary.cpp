@@ -1,6 +1,6 @@
-#include "exportboundary.h"
+#include "host/exportboundary.h"
 
-#include "r101exports.h"
+#include "host/r101exports.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,11 +1,11 @@
 // The module's C exports and its start-up and shut-down at load and unload.
 
-#include "r101exports.h"
+#include "host/r101exports.h"
 
-#include "exportboundary.h"
-#include "moduleapplication.h"
-#include "modulelifecycle.h"
-#include "reportexport.h"
+#include "host/exportboundary.h"
+#include "host/moduleapplication.h"
+#include "host/modulelifecycle.h"
+#include "host/reportexport.h"
 
 #include <QCoreApplication>
 

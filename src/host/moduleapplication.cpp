@@ -1,4 +1,4 @@
-#include "moduleapplication.h"
+#include "host/moduleapplication.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "moduledialogs.h"
+#include "host/moduledialogs.h"
 
 #include "lookup/lookupdialogs.h"
 #include "session/globallibrary.h"

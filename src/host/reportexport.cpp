@@ -1,14 +1,14 @@
 // The report export: opens the window of report R101.
 
-#include "r101exports.h"
-#include "reportexport.h"
+#include "host/r101exports.h"
+#include "host/reportexport.h"
 
-#include "exportboundary.h"
-#include "moduleapplication.h"
-#include "modulelifecycle.h"
+#include "host/exportboundary.h"
+#include "host/moduleapplication.h"
+#include "host/modulelifecycle.h"
 
 #include "forms/cf_preview7.h"
-#include "forms/uihooks.h"
+#include "widgets/uihooks.h"
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 #include "session/serverhelpers.h"
 

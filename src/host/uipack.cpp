@@ -1,6 +1,6 @@
-#include "uipack.h"
+#include "host/uipack.h"
 
-#include "moduleapplication.h"
+#include "host/moduleapplication.h"
 
 namespace module {
 namespace {

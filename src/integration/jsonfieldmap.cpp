@@ -1,34 +1,33 @@
-#include "jsonfieldmap.h"
+#include "integration/jsonfieldmap.h"
 
 TJSONFieldMap::~TJSONFieldMap()
 {
-    for (Line &line : m_lines) {
-        TDeDadosParaJSON *entry = line.entry;
-        line.entry = nullptr;
-        delete entry;
-    }
+    // In line order; reset() clears the line's pointer before it frees the entry.
+    for (Line &line : m_lines)
+        line.entry.reset();
 }
 
-void TJSONFieldMap::Add(TDeDadosParaJSON *entry)
+void TJSONFieldMap::Add(std::unique_ptr<TDeDadosParaJSON> entry)
 {
-    m_lines.append({entry->NomeColunaDataSet(), entry});
+    QString text = entry->NomeColunaDataSet();
+    m_lines.push_back({std::move(text), std::move(entry)});
 }
 
 QString TJSONFieldMap::Strings(int index) const
 {
-    return m_lines.at(index).text;
+    return m_lines.at(std::size_t(index)).text;
 }
 
 TDeDadosParaJSON *TJSONFieldMap::Objects(int index) const
 {
-    return m_lines.at(index).entry;
+    return m_lines.at(std::size_t(index)).entry.get();
 }
 
 int TJSONFieldMap::IndexOf(const QString &name) const
 {
-    for (int i = 0; i < m_lines.size(); ++i) {
-        if (m_lines.at(i).text.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].text.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
     }
     return -1;
 }
@@ -36,5 +35,5 @@ int TJSONFieldMap::IndexOf(const QString &name) const
 TDeDadosParaJSON *TJSONFieldMap::Find(const QString &name) const
 {
     const int i = IndexOf(name);
-    return i < 0 ? nullptr : m_lines.at(i).entry;
+    return i < 0 ? nullptr : Objects(i);
 }

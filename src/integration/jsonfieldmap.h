@@ -1,9 +1,11 @@
 #pragma once
 
-#include "udedadosparajson.h"
+#include "integration/udedadosparajson.h"
 
-#include <QList>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 // An ordered list of lines, each a dataset column name with its TDeDadosParaJSON entry.
 // Not sorted, duplicates kept, names compared without regard to case; a lookup finds the
@@ -15,8 +17,8 @@ public:
     TJSONFieldMap(const TJSONFieldMap &) = delete;
     TJSONFieldMap &operator=(const TJSONFieldMap &) = delete;
 
-    // Appends a line whose text is the entry's dataset column name; takes ownership.
-    void Add(TDeDadosParaJSON *entry);
+    // Appends a line whose text is the entry's dataset column name.
+    void Add(std::unique_ptr<TDeDadosParaJSON> entry);
 
     int Count() const { return int(m_lines.size()); }
     QString Strings(int index) const;
@@ -30,7 +32,7 @@ public:
 private:
     struct Line {
         QString text;
-        TDeDadosParaJSON *entry;
+        std::unique_ptr<TDeDadosParaJSON> entry;
     };
-    QList<Line> m_lines;
+    std::vector<Line> m_lines;
 };

@@ -1,4 +1,4 @@
-#include "udedadosparajson.h"
+#include "integration/udedadosparajson.h"
 
 namespace {
 int g_liveEntries = 0;  // touched on the loading thread only

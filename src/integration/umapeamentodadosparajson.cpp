@@ -1,4 +1,4 @@
-#include "umapeamentodadosparajson.h"
+#include "integration/umapeamentodadosparajson.h"
 
 TJSONFieldMap *MapaLoteAbate = nullptr;
 TJSONFieldMap *MapaNotaFiscal = nullptr;
@@ -158,8 +158,8 @@ const MapDef kMaps[] = {
 void fillMap(TJSONFieldMap &map, const Row *rows, int count)
 {
     for (int i = 0; i < count; ++i) {
-        map.Add(new TDeDadosParaJSON(QString::fromLatin1(rows[i].column),
-                                     QString::fromLatin1(rows[i].key), rows[i].type));
+        map.Add(std::make_unique<TDeDadosParaJSON>(QString::fromLatin1(rows[i].column),
+                                                   QString::fromLatin1(rows[i].key), rows[i].type));
     }
 }
 

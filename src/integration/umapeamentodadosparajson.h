@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jsonfieldmap.h"
+#include "integration/jsonfieldmap.h"
 
 // The eight fixed field maps of the EcoTrace exchange. Each reference holds its map from the
 // module's start-up until unload and is empty (nullptr) before and after.

@@ -1,4 +1,4 @@
-#include "gridslotmodel.h"
+#include "lookup/gridslotmodel.h"
 
 #include "platform/db/dataset.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookupsql.h"
+#include "logic/lookupsql.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

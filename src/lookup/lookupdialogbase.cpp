@@ -1,8 +1,8 @@
-#include "lookupdialogbase.h"
+#include "lookup/lookupdialogbase.h"
 
-#include "forms/eabort.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/eabort.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 

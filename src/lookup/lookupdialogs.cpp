@@ -1,7 +1,7 @@
-#include "lookupdialogs.h"
+#include "lookup/lookupdialogs.h"
 
-#include "pesquisaglobal7.h"
-#include "pesquisaglobal7report.h"
+#include "lookup/pesquisaglobal7.h"
+#include "lookup/pesquisaglobal7report.h"
 
 TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 TF_PesquisaGlobal7Report *F_PesquisaGlobal7Report = nullptr;

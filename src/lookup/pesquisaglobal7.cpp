@@ -1,6 +1,6 @@
-#include "pesquisaglobal7.h"
+#include "lookup/pesquisaglobal7.h"
 
-#include "forms/uihooks.h"
+#include "widgets/uihooks.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/query.h"
@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
@@ -103,16 +104,10 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     else
         prepareSingle();
 
-    QVariant result;
-    try {
-        if (exec() == QDialog::Accepted)
-            result = currentValue(ResultField);
-    } catch (...) {
-        closeResult();
-        throw;
-    }
-    closeResult();
-    return result;
+    const auto closeAtEnd = qScopeGuard([this] { closeResult(); });
+    if (exec() == QDialog::Accepted)
+        return currentValue(ResultField);
+    return QVariant();
 }
 
 void TF_PesquisaGlobal7::prepareWordSearch(int defaultField, int defaultOperator)

@@ -1,9 +1,9 @@
-#include "pesquisaglobal7report.h"
+#include "lookup/pesquisaglobal7report.h"
 
-#include "gridslotmodel.h"
+#include "lookup/gridslotmodel.h"
 
-#include "forms/eabort.h"
-#include "forms/uihooks.h"
+#include "widgets/eabort.h"
+#include "widgets/uihooks.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 
@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -335,13 +336,8 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick()
 void TF_PesquisaGlobal7Report::searchFromCheckBox()
 {
     vAtualizandoCheck = true;
-    try {
-        B_LocalizaClick();
-    } catch (...) {
-        vAtualizandoCheck = false;
-        throw;
-    }
-    vAtualizandoCheck = false;
+    const auto clearAtEnd = qScopeGuard([this] { vAtualizandoCheck = false; });
+    B_LocalizaClick();
 }
 
 void TF_PesquisaGlobal7Report::chkAtivosClick() { searchFromCheckBox(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookupdialogbase.h"
+#include "lookup/lookupdialogbase.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,7 +1,7 @@
-#include "globallibrary.h"
+#include "session/globallibrary.h"
 
-#include "logfile.h"
-#include "sessionsetup.h"
+#include "session/logfile.h"
+#include "session/sessionsetup.h"
 
 #include "platform/db/connection.h"
 

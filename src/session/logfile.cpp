@@ -1,4 +1,4 @@
-#include "logfile.h"
+#include "session/logfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

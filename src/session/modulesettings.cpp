@@ -1,4 +1,4 @@
-#include "modulesettings.h"
+#include "session/modulesettings.h"
 
 namespace session {
 namespace {

@@ -1,7 +1,8 @@
-#include "serverhelpers.h"
+#include "session/serverhelpers.h"
 
-#include "globallibrary.h"
-#include "sessionstatements.h"
+#include "session/globallibrary.h"
+#include "session/sessionsetup.h"
+#include "session/sessionstatements.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -28,6 +29,20 @@ QDateTime dateTimeOf(const QVariant &value)
     return QDateTime::fromString(value.toString(), QString::fromLatin1(db::kEmbeddedDateFormat));
 }
 
+// Raises what the query raises; no row and a null logo give a null QImage.
+QImage readLogo(db::Connection &connection)
+{
+    db::Query query(connection);
+    query.setStatement(session::sessionStatement(session::StatementId::LogotipoEmpresa));
+    query.open();
+    if (query.isEmpty())
+        return QImage();
+    const db::Field logo = query.fieldByName(QStringLiteral("LOGOTIPO"));
+    if (logo.isNull())
+        return QImage();
+    return session::imageFromBmpBytes(logo.asBytes());
+}
+
 } // namespace
 
 QDateTime DataHoraServidor()
@@ -50,31 +65,29 @@ QDateTime DataHoraServidor(db::Connection &connection)
 
 QImage LogotipoEmpresa()
 {
-    try {
-        return LogotipoEmpresa(mainConnection());
-    } catch (...) {
-        return QImage();
-    }
+    return session::logoOrNone([] { return readLogo(mainConnection()); });
 }
 
 QImage LogotipoEmpresa(db::Connection &connection)
 {
-    try {
-        db::Query query(connection);
-        query.setStatement(session::sessionStatement(session::StatementId::LogotipoEmpresa));
-        query.open();
-        if (query.isEmpty())
-            return QImage();
-        const db::Field logo = query.fieldByName(QStringLiteral("LOGOTIPO"));
-        if (logo.isNull())
-            return QImage();
-        return session::imageFromBmpBytes(logo.asBytes());
-    } catch (...) {
-        return QImage();
-    }
+    return session::logoOrNone([&connection] { return readLogo(connection); });
 }
 
 namespace session {
+
+QImage logoOrNone(const std::function<QImage()> &read)
+{
+    QString cause;
+    try {
+        return read();
+    } catch (const std::exception &e) {
+        cause = QString::fromUtf8(e.what());
+    } catch (...) {
+        cause = QStringLiteral("unknown error");
+    }
+    qCWarning(lcSession).noquote() << "company logo not loaded, the report prints without it:" << cause;
+    return QImage();
+}
 
 double toDayCount(const QDateTime &dateTime)
 {

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <functional>
+
 namespace db {
 class Connection;
 }
@@ -20,6 +22,10 @@ QImage LogotipoEmpresa();
 QImage LogotipoEmpresa(db::Connection &connection);
 
 namespace session {
+
+// The picture read gives, or a null QImage when it fails: the report then prints without its
+// logo, and the cause goes to one warning of the category r101.session.
+QImage logoOrNone(const std::function<QImage()> &read);
 
 // A date-time in the platform's day count: whole days since 30 December 1899, fraction =
 // time of day (milliseconds kept).

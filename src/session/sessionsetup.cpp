@@ -1,7 +1,7 @@
-#include "sessionsetup.h"
+#include "session/sessionsetup.h"
 
-#include "modulesettings.h"
-#include "sessionstatements.h"
+#include "session/modulesettings.h"
+#include "session/sessionstatements.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"

@@ -1,4 +1,4 @@
-#include "sessionstatements.h"
+#include "session/sessionstatements.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,11 @@
 // The demo generator: deterministic files and a plausible plant.
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
+#include "embedded/embeddedengine.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "session/modulesettings.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -68,7 +70,7 @@ void TestDemoData::initTestCase()
     QVERIFY(m_dir.isValid());
     embedded::install();
     m_path = m_dir.filePath(QStringLiteral("demo.db"));
-    m_summary = embedded::createDemoDatabase(m_path, options(1, 30));
+    m_summary = embedded::createDemoDatabase(m_path, session::rolePassword(), options(1, 30));
     m_conn = std::make_unique<db::Connection>(QStringLiteral("demotest"));
     m_conn->setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + m_path);
     m_conn->setParam(QStringLiteral("User_Name"), QStringLiteral("DEMO"));
@@ -89,8 +91,8 @@ void TestDemoData::sameSeedGivesSameBytes()
 {
     const QString a = m_dir.filePath(QStringLiteral("a.db"));
     const QString b = m_dir.filePath(QStringLiteral("b.db"));
-    embedded::createDemoDatabase(a, options(7, 4));
-    embedded::createDemoDatabase(b, options(7, 4));
+    embedded::createDemoDatabase(a, session::rolePassword(), options(7, 4));
+    embedded::createDemoDatabase(b, session::rolePassword(), options(7, 4));
     QVERIFY(!sha256(a).isEmpty());
     QCOMPARE(sha256(a), sha256(b));
 }
@@ -99,8 +101,8 @@ void TestDemoData::otherSeedGivesOtherData()
 {
     const QString a = m_dir.filePath(QStringLiteral("s1.db"));
     const QString b = m_dir.filePath(QStringLiteral("s2.db"));
-    const auto sa = embedded::createDemoDatabase(a, options(1, 4));
-    const auto sb = embedded::createDemoDatabase(b, options(2, 4));
+    const auto sa = embedded::createDemoDatabase(a, session::rolePassword(), options(1, 4));
+    const auto sb = embedded::createDemoDatabase(b, session::rolePassword(), options(2, 4));
     QVERIFY(sha256(a) != sha256(b));
     QCOMPARE(sa.lastDay, sb.lastDay);   // the period is fixed, not drawn
 }
@@ -113,7 +115,7 @@ void TestDemoData::refusesExistingFileUnlessOverwrite()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("keep me");
     }
-    QVERIFY_THROWS_EXCEPTION(db::DbError, embedded::createDemoDatabase(path, options(1, 2)));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, embedded::createDemoDatabase(path, session::rolePassword(), options(1, 2)));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep me"));
@@ -121,7 +123,7 @@ void TestDemoData::refusesExistingFileUnlessOverwrite()
 
     embedded::DemoOptions o = options(1, 2);
     o.overwrite = true;
-    const auto s = embedded::createDemoDatabase(path, o);
+    const auto s = embedded::createDemoDatabase(path, session::rolePassword(), o);
     QVERIFY(s.lots > 0);
     // No temporary file is left beside the database.
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.partial")}, QDir::Files), QStringList());

@@ -1,9 +1,10 @@
 // The embedded engine behaves like the Oracle server where the module relies on it.
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "session/modulesettings.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -109,7 +110,7 @@ void TestEmbeddedEngine::initTestCase()
     c.setReadOnly(false);
     c.open();
     qunsetenv("R101_ROLE_PASSWORD");
-    embedded::createSchema(c);   // adds the role with the default password
+    embedded::createSchema(c, session::rolePassword());   // adds the role with the default password
     const QStringList rows = {
         QStringLiteral("INSERT INTO PERMISSAO_EMPRESA_USUARIO VALUES ('DEMO', 1), ('DEMO', 2), ('ADMIN', 3)"),
         QStringLiteral("INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, ATIVO) VALUES"
@@ -450,7 +451,7 @@ void TestEmbeddedEngine::declaredTypesGiveOracleFieldTypes()
 void TestEmbeddedEngine::createSchemaNeedsWritableConnection()
 {
     auto c = connect(QStringLiteral("DEMO"));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, embedded::createSchema(*c));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, embedded::createSchema(*c, session::rolePassword()));
 }
 
 void TestEmbeddedEngine::rolePasswordSetting_data()
@@ -470,7 +471,7 @@ void TestEmbeddedEngine::rolePasswordSetting()
         qunsetenv("R101_ROLE_PASSWORD");
     else
         qputenv("R101_ROLE_PASSWORD", env);
-    const QString password = embedded::rolePassword();
+    const QString password = session::rolePassword();
     qunsetenv("R101_ROLE_PASSWORD");
     QCOMPARE(password, expected);
     QCOMPARE(embedded::passwordHash(password).size(), 64);

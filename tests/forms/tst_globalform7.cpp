@@ -1,7 +1,7 @@
-#include <forms/cf_global_form7.h>
+#include "forms/cf_global_form7.h"
 
-#include <platform/db/dataset.h>
-#include <platform/db/dberror.h>
+#include "platform/db/dataset.h"
+#include "platform/db/dberror.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include <forms/cf_print_form7.h>
-#include <forms/eabort.h>
-#include <forms/numedit.h>
-#include <forms/speedbutton.h>
-#include <forms/uihooks.h>
+#include "forms/cf_print_form7.h"
+#include "widgets/eabort.h"
+#include "widgets/numedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 
-#include <platform/db/dberror.h>
+#include "platform/db/dberror.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -7,10 +7,10 @@
 
 #include "r101fixture.h"
 
-#include "db/sqlite/embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "forms/cf_preview7.h"
-#include "forms/dateedit.h"
-#include "forms/speedbutton.h"
+#include "widgets/dateedit.h"
+#include "widgets/speedbutton.h"
 #include "host/modulelifecycle.h"
 #include "host/r101exports.h"
 #include "platform/db/query.h"

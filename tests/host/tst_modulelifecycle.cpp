@@ -1,6 +1,6 @@
 #include "sessionfixture.h"
 
-#include "db/sqlite/embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "host/moduleapplication.h"
 #include "host/modulelifecycle.h"
 #include "host/uipack.h"

@@ -1,6 +1,7 @@
 #include "sessionfixture.h"
 
-#include "db/sqlite/embeddedengine.h"
+#include "embedded/demodata.h"
+#include "session/modulesettings.h"
 
 #include <QFile>
 #include <QProcess>
@@ -172,7 +173,7 @@ void TestR101Host::demoDatabase()
     const QString demo = m_dir.filePath(QStringLiteral("demo.db"));
     embedded::DemoOptions options;
     options.days = 2;
-    embedded::createDemoDatabase(demo, options);
+    embedded::createDemoDatabase(demo, session::rolePassword(), options);
     const Result r = runHost(args({"--server", QStringLiteral("sqlite:") + demo, "--user", "DEMO", "--company", "1",
                                    "--set-company", "2"}));
     QCOMPARE(r.status, QProcess::NormalExit);

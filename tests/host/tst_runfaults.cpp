@@ -8,9 +8,9 @@
 #include "r101fixture.h"
 
 #include "forms/cf_preview7.h"
-#include "forms/dateedit.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/dateedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 #include "host/exportboundary.h"
 #include "host/modulelifecycle.h"
 #include "host/reportexport.h"

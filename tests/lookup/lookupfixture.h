@@ -1,9 +1,10 @@
 #pragma once
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "lookup/lookupdialogbase.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "session/modulesettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +35,7 @@ struct LookupDatabase {
             writer.setCreateIfMissing(true);
             writer.setReadOnly(false);
             writer.open();
-            embedded::createSchema(writer);
+            embedded::createSchema(writer, session::rolePassword());
             const QStringList rows = {
                 QStringLiteral("1, 'CN', 'CHINA', 10, 1"),
                 QStringLiteral("2, 'UE', 'UNIÃO EUROPEIA', 20, 1"),

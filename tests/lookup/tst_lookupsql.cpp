@@ -1,8 +1,8 @@
 #include "lookup/gridslotmodel.h"
-#include "lookup/lookupsql.h"
+#include "logic/lookupsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "tests/sqltext/oracletextcheck.h"
+#include "oracletextcheck.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "lookupfixture.h"
 
-#include "forms/uihooks.h"
-#include "lookup/lookupsql.h"
+#include "widgets/uihooks.h"
+#include "logic/lookupsql.h"
 #include "lookup/pesquisaglobal7.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"

@@ -1,9 +1,9 @@
 #include "lookupfixture.h"
 
-#include "forms/uihooks.h"
+#include "widgets/uihooks.h"
 #include "lookup/gridslotmodel.h"
 #include "lookup/lookupdialogs.h"
-#include "lookup/lookupsql.h"
+#include "logic/lookupsql.h"
 #include "lookup/pesquisaglobal7.h"
 #include "lookup/pesquisaglobal7report.h"
 #include "platform/db/clientdataset.h"

@@ -1,11 +1,11 @@
 #include "forms/cf_preview7.h"
-#include "forms/cf_preview7_logic.h"
+#include "logic/cf_preview7_logic.h"
 #include "forms/cf_print_form7.h"
-#include "forms/numedit.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/numedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 #include "platform/report/viewer.h"
-#include "tests/report/reportfixture.h"
+#include "reportfixture.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

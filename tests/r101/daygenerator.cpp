@@ -1,6 +1,6 @@
 #include "daygenerator.h"
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"

@@ -6,13 +6,15 @@
 // the lot and header rows, on a schema that allows those NULLs.
 
 #include "daygenerator.h"
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
+#include "embedded/embeddedengine.h"
 
 #include "reports/r101/r101run.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "session/modulesettings.h"
 
 #include <QSet>
 #include <QtTest>
@@ -147,7 +149,7 @@ private slots:
         embedded::DemoOptions options;
         options.days = 6;
         const QString path = m_dir.filePath(QStringLiteral("demo.db"));
-        embedded::createDemoDatabase(path, options);
+        embedded::createDemoDatabase(path, session::rolePassword(), options);
         auto c = openReader(path);
         db::Query lineDays(*c);
         lineDays.setSql(QStringLiteral(

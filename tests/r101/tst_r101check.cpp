@@ -10,7 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
-#include "tests/sqltext/oracletextcheck.h"
+#include "oracletextcheck.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -3,11 +3,11 @@
 
 #include "r101fixture.h"
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "forms/cf_preview7.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 #include "host/exportboundary.h"
 #include "host/modulelifecycle.h"
 #include "host/r101exports.h"

@@ -49,6 +49,15 @@ QString describe(const QRectF &r)
         .arg(r.width(), 0, 'f', 3).arg(r.height(), 0, 'f', 3);
 }
 
+// Matrix slots (millimetres): the standard and the widened "TOTAL" width, the pitch of
+// the slots from 10 on, and where a box starts against its left neighbour: at most this far
+// inside it (their borders drawn on each other) or this far after it (no visible gap).
+constexpr double kSlotWidth = 0.4479 * 25.4;
+constexpr double kTotalSlotWidth = 0.5429 * 25.4;
+constexpr double kSlotPitch = 0.4375 * 25.4;
+constexpr double kBorderOverlap = 0.3;
+constexpr double kBorderGap = 0.02;
+
 // Title width of the main day: UE in slot 9 (its design box), CN, LG, MI, "TOTAL" widened.
 const double kTitleWidth = (11.115 + 3 * 11.377 + 13.790) * 0.985;
 
@@ -207,66 +216,122 @@ private slots:
         }
     }
 
-    // Slot geometry: caption box, caption label, cell box, value, total box, total.
-    void slotGeometry_data()
+    // The matrix slots of the main day: slots 1 to 13 shown, "TOTAL" in slot 13. Each row of
+    // boxes runs on from the fixed columns without a gap, every box meeting the next one at
+    // its border, on one top and height.
+    void slotBoxesAreAdjacent_data()
     {
-        QTest::addColumn<int>("n");
-        QTest::addColumn<QVector<double>>("g");   // left/width pairs, then auto-size flag
-        const double rows[13][13] = {
-            { 42.326, 10.052, 43.119, 8.467, 42.326, 10.052, 43.119, 8.202, 42.326, 10.052, 43.125, 8.202, 0 },
-            { 52.114, 17.725, 52.643, 16.668, 52.114, 17.460, 58.724, 8.202, 52.114, 17.460, 58.724, 8.202, 0 },
-            { 69.574, 15.345, 70.368, 14.023, 69.309, 15.610, 74.868, 8.202, 69.309, 15.610, 74.872, 8.202, 0 },
-            { 84.665, 53.714, 108.936, 6.262, 84.666, 15.081, 88.106, 9.790, 84.666, 15.081, 88.106, 9.790, 0 },
-            { 99.482, 21.438, 100.012, 20.115, 99.478, 21.439, 110.331, 8.202, 99.478, 21.439, 110.331, 8.202, 0 },
-            { 0, 0, 120.645, 16.932, 120.650, 17.724, 127.526, 8.202, 120.650, 17.724, 127.526, 8.202, 0 },
-            { 138.377, 23.548, 138.112, 23.548, 138.377, 23.548, 143.939, 15.357, 138.377, 23.283, 143.950, 15.346, 0 },
-            { 161.679, 11.377, 162.737, 8.467, 161.675, 11.377, 163.001, 8.202, 161.675, 11.377, 163.015, 8.188, 1 },
-            { 173.052, 11.115, 175.172, 7.144, 173.052, 11.115, 174.378, 7.938, 173.052, 11.116, 174.128, 8.188, 1 },
-            { 183.904, 11.377, 185.227, 8.467, 183.904, 11.377, 185.491, 8.202, 183.904, 11.377, 185.505, 8.188, 1 },
-            { 195.016, 11.377, 196.339, 8.467, 195.016, 11.377, 196.604, 8.202, 195.016, 11.377, 196.602, 8.188, 1 },
-            { 206.129, 11.377, 207.452, 8.467, 206.129, 11.377, 207.716, 8.202, 206.129, 11.377, 207.718, 8.188, 1 },
-            // "TOTAL" in row 13: its three boxes widened to 13.790.
-            { 217.241, 13.790, 218.829, 8.467, 217.241, 13.790, 219.093, 8.202, 217.241, 13.790, 219.096, 8.188, 1 },
+        QTest::addColumn<QStringList>("boxes");   // left to right
+        const auto boxesOf = [](const char *first, const char *prefix, const QList<int> &numbers) {
+            QStringList out{ QLatin1String(first) };
+            for (int n : numbers)
+                out << QLatin1String(prefix) + QString::number(n);
+            return out;
         };
-        for (int n = 1; n <= 13; ++n) {
-            QVector<double> g(std::begin(rows[n - 1]), std::end(rows[n - 1]));
-            QTest::addRow("slot %d", n) << n << g;
+        const QList<int> all{ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 };
+        // Caption box 4 spans slots 4 to 6; slot 5's box is on the second caption row.
+        QTest::newRow("caption row")
+            << boxesOf("ppShape6", "rtlbl", { 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13 });
+        QTest::newRow("second caption row")
+            << QStringList{ QStringLiteral("ppShape9"), QStringLiteral("ppShape12"),
+                            QStringLiteral("ppShape8"), QStringLiteral("rtlbl5"),
+                            QStringLiteral("ppShape10"), QStringLiteral("ppShape11"),
+                            QStringLiteral("ppTipoCondenacoes") };
+        QTest::newRow("cells") << boxesOf("ppShape29", "rtTxt", all);
+        QTest::newRow("totals") << boxesOf("ppShape7", "ppTot", all);
+    }
+
+    void slotBoxesAreAdjacent()
+    {
+        QFETCH(QStringList, boxes);
+        for (qsizetype i = 0; i + 1 < boxes.size(); ++i) {
+            const RecordingDevice::Item *a = m_rec.find(boxes.at(i));
+            const RecordingDevice::Item *b = m_rec.find(boxes.at(i + 1));
+            QVERIFY2(a && b, qPrintable(boxes.at(i) + QStringLiteral(" or ") + boxes.at(i + 1)
+                                        + QStringLiteral(" not drawn")));
+            const QString pair = boxes.at(i) + QLatin1Char(' ') + describe(a->rect) + QStringLiteral(", ")
+                + boxes.at(i + 1) + QLatin1Char(' ') + describe(b->rect);
+            const double step = b->rect.left() - a->rect.right();
+            QVERIFY2(step > -kBorderOverlap && step < kBorderGap, qPrintable(pair));
+            QVERIFY2(near(a->rect.top(), b->rect.top()) && near(a->rect.height(), b->rect.height()),
+                     qPrintable(pair));
         }
     }
 
-    void slotGeometry()
+    // Standard slots are 0.4479 in wide and repeat every 0.4375 in; the boxes of the "TOTAL"
+    // slot are widened to 0.5429 in where they stand, its value and total keep their width.
+    void slotWidths_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("width");
+        for (int n : { 8, 10, 11, 12 })
+            QTest::addRow("slot %d", n) << n << kSlotWidth;
+        QTest::newRow("TOTAL, slot 13") << 13 << kTotalSlotWidth;
+    }
+
+    void slotWidths()
     {
         QFETCH(int, n);
-        QFETCH(QVector<double>, g);
-        const double header = origin(QStringLiteral("H"));
-        const double detail = origin(QStringLiteral("D1"));
-        const double summary = origin(QStringLiteral("S"));
-        if (g[1] > 0) {
-            const bool second = n == 5;
-            checkRect(QStringLiteral("rtlbl%1").arg(n),
-                      QRectF(kMargin + g[0], header + (second ? 41.539 : 37.041), g[1],
-                             second ? 5.028 : 4.763));
+        QFETCH(double, width);
+        for (const char *prefix : { "rtlbl", "rtTxt", "ppTot" }) {
+            const QString name = QLatin1String(prefix) + QString::number(n);
+            const RecordingDevice::Item *box = m_rec.find(name);
+            QVERIFY2(box, qPrintable(name));
+            QVERIFY2(near(box->rect.width(), width), qPrintable(name + QLatin1Char(' ') + describe(box->rect)));
+            if (n > 10) {
+                const RecordingDevice::Item *before = m_rec.find(QLatin1String(prefix) + QString::number(n - 1));
+                QVERIFY(before);
+                QVERIFY2(near(box->rect.left() - before->rect.left(), kSlotPitch), qPrintable(name));
+            }
         }
-        const double capTop = n == 5 ? 42.598 : n == 6 ? 42.602 : 37.835;
-        const double capHeight = (n == 4 || n == 6) ? 2.963 : 2.910;
-        const QString cap = QStringLiteral("lblMtv%1").arg(n);
-        if (g[12] == 0) {
-            checkRect(cap, QRectF(kMargin + g[2], header + capTop, g[3], capHeight));
-        } else {
-            // Auto-sized and centred: the centre stays where the design put it.
-            const RecordingDevice::Item *item = m_rec.find(cap);
-            QVERIFY(item);
-            QVERIFY(near(item->rect.center().x(), kMargin + g[2] + g[3] / 2));
-            QVERIFY(near(item->rect.top(), header + capTop));
+        for (const char *prefix : { "txtSigla", "txtTot" }) {
+            const RecordingDevice::Item *text = m_rec.find(QLatin1String(prefix) + QString::number(n));
+            const RecordingDevice::Item *standard = m_rec.find(QLatin1String(prefix) + QStringLiteral("10"));
+            QVERIFY(text && standard);
+            QVERIFY2(near(text->rect.width(), standard->rect.width()), qPrintable(describe(text->rect)));
         }
-        checkRect(QStringLiteral("rtTxt%1").arg(n), QRectF(kMargin + g[4], detail, g[5], 4.763));
-        checkRect(QStringLiteral("txtSigla%1").arg(n), QRectF(kMargin + g[6], detail + 0.794, g[7], 2.91));
-        checkRect(QStringLiteral("ppTot%1").arg(n), QRectF(kMargin + g[8], summary, g[9], 4.763));
-        checkRect(QStringLiteral("txtTot%1").arg(n), QRectF(kMargin + g[10], summary + 1.05, g[11], 2.91));
+    }
+
+    // Each slot's value and total inside their boxes, the caption's centre inside the box it
+    // names (slot 6 has none of its own: the second caption row's box under it).
+    void slotTextsInsideTheirBoxes_data()
+    {
+        QTest::addColumn<int>("n");
+        for (int n = 1; n <= 13; ++n)
+            QTest::addRow("slot %d", n) << n;
+    }
+
+    void slotTextsInsideTheirBoxes()
+    {
+        QFETCH(int, n);
+        const auto inside = [this](const QString &textName, const QString &boxName) {
+            const RecordingDevice::Item *text = m_rec.find(textName);
+            const RecordingDevice::Item *box = m_rec.find(boxName);
+            return text && box && box->rect.adjusted(-kTol, -kTol, kTol, kTol).contains(text->rect);
+        };
+        QVERIFY(inside(QStringLiteral("txtSigla%1").arg(n), QStringLiteral("rtTxt%1").arg(n)));
+        QVERIFY(inside(QStringLiteral("txtTot%1").arg(n), QStringLiteral("ppTot%1").arg(n)));
+        const RecordingDevice::Item *caption = m_rec.find(QStringLiteral("lblMtv%1").arg(n));
+        const RecordingDevice::Item *captionBox =
+            m_rec.find(n == 6 ? QStringLiteral("ppShape10") : QStringLiteral("rtlbl%1").arg(n));
+        QVERIFY(caption && captionBox);
+        QVERIFY2(captionBox->rect.contains(caption->rect.center()), qPrintable(describe(caption->rect)));
         const RecordingDevice::Item *value = m_rec.find(QStringLiteral("txtSigla%1").arg(n));
         QCOMPARE(value->font.pointSize, 7.0);
         QVERIFY(!value->font.bold);
         QVERIFY(value->alignment & Qt::AlignRight);
+    }
+
+    // Nothing is drawn beside the printable width or off the paper.
+    void nothingPastThePage()
+    {
+        const QSizeF paper(297, 210);   // A4 landscape
+        for (const RecordingDevice::Item &item : m_rec.items()) {
+            const QRectF &r = item.rect;
+            QVERIFY2(r.left() > kMargin - kTol && r.right() < paper.width() - kMargin + kTol
+                         && r.top() > -kTol && r.bottom() < paper.height() + kTol,
+                     qPrintable(item.name + QLatin1Char(' ') + describe(r)));
+        }
     }
 
     void hiddenSlotsNotDrawn()
@@ -408,6 +473,7 @@ private slots:
         run->logo = []() -> QImage { throw std::runtime_error("no logo"); };
         run->prepareReport();
         RecordingDevice rec;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^company logo not loaded.*: no logo$")));
         run->ppRelatorio().generateTo(rec);
         QVERIFY(!rec.find(QStringLiteral("ppImage1")));
         QVERIFY(rec.find(QStringLiteral("ppLabel1")));

@@ -5,7 +5,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "tests/sqltext/oracletextcheck.h"
+#include "oracletextcheck.h"
 
 #include <QtTest>
 

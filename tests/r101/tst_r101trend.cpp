@@ -4,7 +4,9 @@
 // range rules, the buckets at the range's edges, and the printed trend.
 
 #include "daygenerator.h"
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
+#include "embedded/embeddedengine.h"
+#include "session/modulesettings.h"
 
 #include "reports/r101/r101run.h"
 #include "reports/r101/r101trend.h"
@@ -229,7 +231,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         embedded::install();
         m_demo = m_dir.filePath(QStringLiteral("demo.db"));
-        embedded::createDemoDatabase(m_demo, embedded::DemoOptions{});
+        embedded::createDemoDatabase(m_demo, session::rolePassword(), embedded::DemoOptions{});
         m_generated = generated::createGeneratedDatabase(m_dir.filePath(QStringLiteral("generated.db")));
     }
 

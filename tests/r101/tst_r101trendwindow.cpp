@@ -5,13 +5,15 @@
 
 #include "r101fixture.h"
 
-#include "embeddedengine.h"
+#include "embedded/demodata.h"
+#include "embedded/embeddedengine.h"
+#include "session/modulesettings.h"
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 #include "reports/r101/f_rtendenciadesclassificacoes.h"
 
-#include "forms/dateedit.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/dateedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 #include "platform/db/connection.h"
 
 #include <QChartView>
@@ -38,7 +40,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         embedded::install();
         const QString path = m_dir.filePath(QStringLiteral("demo.db"));
-        embedded::createDemoDatabase(path, embedded::DemoOptions{});
+        embedded::createDemoDatabase(path, session::rolePassword(), embedded::DemoOptions{});
         m_conn = fixture::connect(path, QStringLiteral("DEMO"));
     }
 

@@ -8,11 +8,11 @@
 #include "session/sessionsetup.h"
 
 #include "forms/cf_preview7.h"
-#include "forms/dateedit.h"
-#include "forms/eabort.h"
-#include "forms/numedit.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/dateedit.h"
+#include "widgets/eabort.h"
+#include "widgets/numedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 #include "platform/db/connection.h"
 #include "platform/report/viewer.h"
 

@@ -1,6 +1,6 @@
 #include "sessionfixture.h"
 
-#include "db/sqlite/embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
@@ -9,7 +9,7 @@
 #include "session/serverhelpers.h"
 #include "session/sessionsetup.h"
 #include "session/sessionstatements.h"
-#include "tests/sqltext/oracletextcheck.h"
+#include "oracletextcheck.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -411,9 +411,12 @@ void TestSession::logoWithoutCompanyOrConnectionIsNull()
 
     main().close();
     main().setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("none.db")));
+    // A failure is swallowed with one warning that names its cause.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^company logo not loaded.*none\\.db")));
     QVERIFY(LogotipoEmpresa().isNull());
 
     Global_Library = nullptr;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^company logo not loaded.*global data module")));
     QVERIFY(LogotipoEmpresa().isNull());
     QVERIFY_THROWS_EXCEPTION(db::DbError, DataHoraServidor());
 }

@@ -4,7 +4,7 @@
 // The texts come from the statement tables themselves, so a statement added to a table is
 // parsed too. Broken copies of real texts show that the check refuses what Oracle would.
 
-#include "lookup/lookupsql.h"
+#include "logic/lookupsql.h"
 #include "reports/r101/r101check.h"
 #include "reports/r101/r101statements.h"
 #include "reports/r101/r101trendstatements.h"

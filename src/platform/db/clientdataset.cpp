@@ -1,7 +1,7 @@
-#include "clientdataset.h"
+#include "platform/db/clientdataset.h"
 
-#include "dberror.h"
-#include "query.h"
+#include "platform/db/dberror.h"
+#include "platform/db/query.h"
 
 namespace db {
 

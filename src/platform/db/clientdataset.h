@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset.h"
+#include "platform/db/dataset.h"
 
 namespace db {
 

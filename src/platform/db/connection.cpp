@@ -1,8 +1,8 @@
-#include "connection.h"
+#include "platform/db/connection.h"
 
-#include "dberror.h"
-#include "dblogging.h"
-#include "query.h"
+#include "platform/db/dberror.h"
+#include "platform/db/dblogging.h"
+#include "platform/db/query.h"
 
 #include <QAtomicInteger>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "dataset.h"
+#include "platform/db/dataset.h"
 
-#include "dberror.h"
-#include "typemapping.h"
+#include "platform/db/dberror.h"
+#include "platform/db/typemapping.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field.h"
+#include "platform/db/field.h"
 
 #include <QList>
 #include <QObject>

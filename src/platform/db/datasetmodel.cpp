@@ -1,6 +1,6 @@
-#include "datasetmodel.h"
+#include "platform/db/datasetmodel.h"
 
-#include "dataset.h"
+#include "platform/db/dataset.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "dberror.h"
+#include "platform/db/dberror.h"
 
 namespace db {
 

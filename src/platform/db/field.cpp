@@ -1,7 +1,7 @@
-#include "field.h"
+#include "platform/db/field.h"
 
-#include "dataset.h"
-#include "typemapping.h"
+#include "platform/db/dataset.h"
+#include "platform/db/typemapping.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "query.h"
+#include "platform/db/query.h"
 
-#include "connection.h"
-#include "dberror.h"
-#include "typemapping.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/db/typemapping.h"
 
 #include <QAtomicInteger>
 #include <QSqlDriver>
@@ -253,7 +253,6 @@ void Query::addSecret(const QString &value)
 void Query::bindFloat(const QString &name, double v) { bindValue(name, v); }
 void Query::bindString(const QString &name, const QString &v) { bindValue(name, v); }
 void Query::bindDate(const QString &name, const QDate &v) { bindValue(name, v); }
-void Query::bindDateTime(const QString &name, const QDateTime &v) { bindValue(name, v); }
 void Query::bindNull(const QString &name) { bindValue(name, QVariant()); }
 
 static QString bindingKey(const QString &name)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dataset.h"
-#include "statement.h"
+#include "platform/db/dataset.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -68,7 +68,6 @@ public:
     void bindFloat(const QString &name, double v);
     void bindString(const QString &name, const QString &v);
     void bindDate(const QString &name, const QDate &v);
-    void bindDateTime(const QString &name, const QDateTime &v);
     void bindNull(const QString &name);
     void bindValue(const QString &name, const QVariant &v);
     QVariant boundValue(const QString &name) const;

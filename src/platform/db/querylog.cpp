@@ -1,8 +1,8 @@
-#include "query.h"
+#include "platform/db/query.h"
 
-#include "connection.h"
-#include "dblogging.h"
-#include "typemapping.h"
+#include "platform/db/connection.h"
+#include "platform/db/dblogging.h"
+#include "platform/db/typemapping.h"
 
 Q_LOGGING_CATEGORY(lcDbConnection, "r101.db.connection", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcDbSql, "r101.db.sql", QtWarningMsg)

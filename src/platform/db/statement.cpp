@@ -1,6 +1,6 @@
-#include "statement.h"
+#include "platform/db/statement.h"
 
-#include "connection.h"
+#include "platform/db/connection.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "typemapping.h"
+#include "platform/db/typemapping.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

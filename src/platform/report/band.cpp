@@ -1,6 +1,6 @@
-#include "band.h"
+#include "platform/report/band.h"
 
-#include "subreport.h"
+#include "platform/report/subreport.h"
 
 namespace report {
 

@@ -1,6 +1,6 @@
-#include "device.h"
+#include "platform/report/device.h"
 
-#include "report.h"
+#include "platform/report/report.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -36,13 +36,6 @@ void ScreenDevice::endJob()
 void ScreenDevice::reportDestroyed()
 {
     emit detached();
-}
-
-void ScreenDevice::setPages(const QVector<Page> &pages)
-{
-    emit jobStarted();
-    m_pages = pages;
-    emit jobFinished();
 }
 
 // ---- PrinterDevice ------------------------------------------------------------------------
@@ -154,16 +147,6 @@ QVector<RecordingDevice::Item> RecordingDevice::itemsNamed(const QString &name) 
     QVector<Item> out;
     for (const Item &i : m_items) {
         if (i.name == name)
-            out << i;
-    }
-    return out;
-}
-
-QVector<RecordingDevice::Item> RecordingDevice::itemsOnPage(int page) const
-{
-    QVector<Item> out;
-    for (const Item &i : m_items) {
-        if (i.page == page)
             out << i;
     }
     return out;

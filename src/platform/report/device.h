@@ -1,6 +1,6 @@
 #pragma once
 
-#include "page.h"
+#include "platform/report/page.h"
 
 #include <QObject>
 #include <QString>
@@ -38,7 +38,6 @@ public:
     void reportDestroyed() override;
 
     const QVector<Page> &pages() const { return m_pages; }
-    void setPages(const QVector<Page> &pages);
 
 signals:
     void jobStarted();
@@ -107,7 +106,6 @@ public:
     int pageCount() const { return m_pageCount; }
     const QVector<Item> &items() const { return m_items; }
     QVector<Item> itemsNamed(const QString &name) const;
-    QVector<Item> itemsOnPage(int page) const;
     // The first item of that name on that page (page 0: any page); null when not drawn.
     const Item *find(const QString &name, int page = 0) const;
     void clear();

@@ -1,4 +1,4 @@
-#include "element.h"
+#include "platform/report/element.h"
 
 #include <cmath>
 
@@ -20,11 +20,6 @@ Element::~Element() = default;
 void Element::setLeft(double mm)
 {
     m_rect.moveLeft(roundToMicrons(mm));
-}
-
-void Element::setTop(double mm)
-{
-    m_rect.moveTop(roundToMicrons(mm));
 }
 
 void Element::setWidth(double mm)

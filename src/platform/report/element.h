@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fonts.h"
+#include "platform/report/fonts.h"
 
 #include <QColor>
 #include <QImage>
@@ -40,7 +40,6 @@ public:
     double height() const { return m_rect.height(); }
     QRectF rect() const { return m_rect; }
     void setLeft(double mm);
-    void setTop(double mm);
     void setWidth(double mm);
     void setHeight(double mm);
     void setGeometry(double left, double top, double width, double height);

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "platform/report/fonts.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -69,12 +69,6 @@ QFont deviceFont(const FontSpec &spec, double pixelsPerMm, int deviceDpiY)
 double textWidthMm(const QString &text, const FontSpec &spec)
 {
     return TextMeasure().widthMm(text, spec);
-}
-
-double lineHeightMm(const FontSpec &spec)
-{
-    QFontMetricsF fm(measureFont(spec), &measureDevice());
-    return fm.height() * 25.4 / kMeasureDpi;
 }
 
 const QFontMetricsF &TextMeasure::metrics(const FontSpec &spec)

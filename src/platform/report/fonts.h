@@ -30,10 +30,9 @@ QString resolveFamily(const QString &layoutFamily);
 // for a paint device with the given vertical logical dpi (hinting off so widths scale).
 QFont deviceFont(const FontSpec &spec, double pixelsPerMm, int deviceDpiY);
 
-// Width and line height of text in millimetres, measured at a high resolution so results
-// do not depend on the screen.
+// Width of text in millimetres, measured at a high resolution so results do not depend on
+// the screen.
 double textWidthMm(const QString &text, const FontSpec &spec);
-double lineHeightMm(const FontSpec &spec);
 
 // Measures texts as textWidthMm does, keeping the metrics of every font it has met: a
 // generation measures many texts in few fonts.

@@ -1,4 +1,4 @@
-#include "format.h"
+#include "platform/report/format.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "generator_p.h"
+#include "platform/report/generator_p.h"
 
-#include "band.h"
-#include "format.h"
-#include "pipeline.h"
-#include "report.h"
-#include "subreport.h"
+#include "platform/report/band.h"
+#include "platform/report/format.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report.h"
+#include "platform/report/subreport.h"
 
 #include <algorithm>
 
@@ -158,11 +158,6 @@ void Generator::resetSums(CustomReport &rep)
             }
         }
     }
-}
-
-double Generator::bodyTop() const
-{
-    return m_bodyTop;
 }
 
 double Generator::bodyBottom() const

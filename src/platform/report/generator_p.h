@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fonts.h"
-#include "page.h"
+#include "platform/report/fonts.h"
+#include "platform/report/page.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -55,7 +55,6 @@ private:
     QString textOf(const Element &e);
     void fixDeferred(int pageCount);
 
-    double bodyTop() const;
     double bodyBottom() const;
     bool atBodyTop() const;
 

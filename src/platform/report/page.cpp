@@ -1,4 +1,4 @@
-#include "page.h"
+#include "platform/report/page.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fonts.h"
+#include "platform/report/fonts.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "pipeline.h"
+#include "platform/report/pipeline.h"
 
 #include "platform/db/dataset.h"
 

@@ -1,11 +1,12 @@
-#include "report.h"
+#include "platform/report/report.h"
 
-#include "device.h"
-#include "generator_p.h"
+#include "platform/report/device.h"
+#include "platform/report/generator_p.h"
 
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 
 namespace report {
@@ -62,11 +63,6 @@ QSizeF PrinterSetup::paperSizeMm() const
     return orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
 }
 
-QRectF PrinterSetup::printableRectMm() const
-{
-    return QRectF(QPointF(0, 0), paperSizeMm()).marginsRemoved(margins);
-}
-
 QString PrinterSetup::resolvedPrintFileName() const
 {
     QString name = printFileName;
@@ -116,17 +112,10 @@ bool Report::generate()
     // An event that asks for a new generation while one runs is ignored.
     if (m_generating)
         return false;
-    m_generating = true;
+    const QScopedValueRollback<bool> generating(m_generating, true);
     m_pages.clear();
-    try {
-        Generator generator(*this);
-        QVector<Page> pages = generator.run();
-        m_pages = std::move(pages);
-    } catch (...) {
-        m_generating = false;
-        throw;
-    }
-    m_generating = false;
+    Generator generator(*this);
+    m_pages = generator.run();
     return true;
 }
 

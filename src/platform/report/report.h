@@ -1,8 +1,8 @@
 #pragma once
 
-#include "band.h"
-#include "page.h"
-#include "subreport.h"
+#include "platform/report/band.h"
+#include "platform/report/page.h"
+#include "platform/report/subreport.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -84,7 +84,6 @@ struct PrinterSetup {
     QString resolvedPrintFileName() const;
 
     QSizeF paperSizeMm() const;      // oriented
-    QRectF printableRectMm() const;  // paper less margins
     QPageLayout pageLayout() const;  // for QPrinter / QPdfWriter (zero margins: we place)
 };
 

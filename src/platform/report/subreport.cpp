@@ -1,6 +1,6 @@
-#include "subreport.h"
+#include "platform/report/subreport.h"
 
-#include "report.h"
+#include "platform/report/report.h"
 
 namespace report {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "element.h"
+#include "platform/report/element.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "viewer.h"
+#include "platform/report/viewer.h"
 
-#include "device.h"
-#include "page.h"
-#include "report.h"
+#include "platform/report/device.h"
+#include "platform/report/page.h"
+#include "platform/report/report.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -97,11 +97,6 @@ void ControlScrollBar::setPosition(int value)
 int ControlScrollBar::Increment() const
 {
     return bar()->singleStep();
-}
-
-void ControlScrollBar::setIncrement(int value)
-{
-    bar()->setSingleStep(qMax(1, value));
 }
 
 int ControlScrollBar::Range() const
@@ -362,11 +357,6 @@ void Viewer::setDeadSpace(int px)
 bool Viewer::showThumbnails() const
 {
     return !m_thumbs->isHidden();
-}
-
-void Viewer::setShowThumbnails(bool on)
-{
-    m_thumbs->setVisible(on);
 }
 
 double Viewer::pixelsPerMm() const

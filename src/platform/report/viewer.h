@@ -26,7 +26,6 @@ public:
     int Position() const;
     void setPosition(int value);
     int Increment() const;
-    void setIncrement(int value);
     int Range() const;
 
 private:
@@ -111,7 +110,6 @@ public:
     void setDeadSpace(int px);
 
     bool showThumbnails() const;
-    void setShowThumbnails(bool on);
     QListWidget *thumbnails() const { return m_thumbs; }
 
     // Pixels per millimetre of the page at the current zoom (device-independent pixels).

@@ -1,11 +1,11 @@
-#include "f_rresumodesclassificacoesrastreabilidade.h"
+#include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 
-#include "f_rtendenciadesclassificacoes.h"
-#include "r101trendlayout.h"
+#include "reports/r101/f_rtendenciadesclassificacoes.h"
+#include "reports/r101/r101trendlayout.h"
 
-#include "forms/dateedit.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/dateedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 #include "session/globallibrary.h"
 #include "session/serverhelpers.h"
 

@@ -1,12 +1,12 @@
-#include "f_rtendenciadesclassificacoes.h"
+#include "reports/r101/f_rtendenciadesclassificacoes.h"
 
-#include "r101trendchart.h"
-#include "r101trendexport.h"
-#include "r101trendlayout.h"
+#include "reports/r101/r101trendchart.h"
+#include "reports/r101/r101trendexport.h"
+#include "reports/r101/r101trendlayout.h"
 
-#include "forms/dateedit.h"
-#include "forms/speedbutton.h"
-#include "forms/uihooks.h"
+#include "widgets/dateedit.h"
+#include "widgets/speedbutton.h"
+#include "widgets/uihooks.h"
 
 #include <QBarSet>
 #include <QChart>

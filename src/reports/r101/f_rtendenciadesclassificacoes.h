@@ -1,6 +1,6 @@
 #pragma once
 
-#include "r101trend.h"
+#include "reports/r101/r101trend.h"
 
 #include "forms/cf_global_form7.h"
 

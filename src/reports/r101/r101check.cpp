@@ -1,6 +1,6 @@
-#include "r101check.h"
+#include "reports/r101/r101check.h"
 
-#include "r101statements.h"
+#include "reports/r101/r101statements.h"
 
 #include "session/modulesettings.h"
 #include "session/sessionsetup.h"

@@ -1,4 +1,4 @@
-#include "r101columns.h"
+#include "reports/r101/r101columns.h"
 
 #include "platform/db/dataset.h"
 #include "platform/report/report.h"

@@ -1,7 +1,7 @@
-#include "r101headless.h"
+#include "reports/r101/r101headless.h"
 
-#include "r101housestyle.h"
-#include "r101statements.h"
+#include "reports/r101/r101housestyle.h"
+#include "reports/r101/r101statements.h"
 
 #include "session/serverhelpers.h"
 #include "session/sessionsetup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "r101run.h"
+#include "reports/r101/r101run.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "r101housestyle.h"
+#include "reports/r101/r101housestyle.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "r101layout.h"
+#include "reports/r101/r101layout.h"
 
-#include "r101columns.h"
-#include "r101housestyle.h"
+#include "reports/r101/r101columns.h"
+#include "reports/r101/r101housestyle.h"
 
 #include "platform/report/subreport.h"
 

@@ -1,7 +1,7 @@
-#include "r101matrixexport.h"
+#include "reports/r101/r101matrixexport.h"
 
-#include "r101columns.h"
-#include "r101run.h"
+#include "reports/r101/r101columns.h"
+#include "reports/r101/r101run.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

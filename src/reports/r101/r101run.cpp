@@ -1,6 +1,8 @@
-#include "r101run.h"
+#include "reports/r101/r101run.h"
 
-#include "r101statements.h"
+#include "reports/r101/r101statements.h"
+
+#include "session/serverhelpers.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -245,11 +247,8 @@ void R101Run::ppRelatorioBeforePrint()
     if (!image->visible() || image->tag() != 0)
         return;
     image->setTag(1);   // loaded once per window, however many generations follow
-    try {
-        image->setPicture(logo ? logo() : QImage());
-    } catch (...) {
-        // No logo is not an error of the report.
-    }
+    // No logo is not an error of the report.
+    image->setPicture(logo ? session::logoOrNone(logo) : QImage());
 }
 
 void R101Run::ppHeaderBand1BeforePrint()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "r101columns.h"
-#include "r101layout.h"
-#include "r101statements.h"
+#include "reports/r101/r101columns.h"
+#include "reports/r101/r101layout.h"
+#include "reports/r101/r101statements.h"
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"

@@ -1,4 +1,4 @@
-#include "r101statements.h"
+#include "reports/r101/r101statements.h"
 
 namespace r101 {
 

@@ -1,7 +1,7 @@
-#include "r101trend.h"
+#include "reports/r101/r101trend.h"
 
-#include "r101statements.h"
-#include "r101trendstatements.h"
+#include "reports/r101/r101statements.h"
+#include "reports/r101/r101trendstatements.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "r101columns.h"
+#include "reports/r101/r101columns.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "r101trendchart.h"
+#include "reports/r101/r101trendchart.h"
 
-#include "r101trend.h"
+#include "reports/r101/r101trend.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

@@ -1,7 +1,7 @@
-#include "r101trendexport.h"
+#include "reports/r101/r101trendexport.h"
 
-#include "r101matrixexport.h"
-#include "r101trend.h"
+#include "reports/r101/r101matrixexport.h"
+#include "reports/r101/r101trend.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "r101trendlayout.h"
+#include "reports/r101/r101trendlayout.h"
 
-#include "r101trendchart.h"
+#include "reports/r101/r101trendchart.h"
 
 #include "platform/db/field.h"
 

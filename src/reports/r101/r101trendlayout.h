@@ -1,7 +1,7 @@
 #pragma once
 
-#include "r101housestyle.h"
-#include "r101trend.h"
+#include "reports/r101/r101housestyle.h"
+#include "reports/r101/r101trend.h"
 
 #include "platform/db/dataset.h"
 #include "platform/report/pipeline.h"

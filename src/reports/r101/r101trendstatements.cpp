@@ -1,4 +1,4 @@
-#include "r101trendstatements.h"
+#include "reports/r101/r101trendstatements.h"
 
 namespace r101 {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "r101statements.h"
+#include "reports/r101/r101statements.h"
 
 #include "platform/db/statement.h"
 

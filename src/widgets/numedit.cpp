@@ -1,7 +1,7 @@
-#include "numedit.h"
+#include "widgets/numedit.h"
 
-#include "fieldfocus.h"
-#include "uihooks.h"
+#include "widgets/fieldfocus.h"
+#include "widgets/uihooks.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

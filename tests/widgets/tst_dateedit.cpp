@@ -1,7 +1,7 @@
 // The date field: the ways people type a date, impossible dates, and the calendar pop-up.
 
-#include <forms/dateedit.h>
-#include <forms/uihooks.h>
+#include "widgets/dateedit.h"
+#include "widgets/uihooks.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,6 +1,6 @@
-#include "speedbutton.h"
+#include "widgets/speedbutton.h"
 
-#include "uihooks.h"
+#include "widgets/uihooks.h"
 
 namespace forms {
 

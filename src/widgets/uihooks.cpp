@@ -1,6 +1,6 @@
-#include "uihooks.h"
+#include "widgets/uihooks.h"
 
-#include "eabort.h"
+#include "widgets/eabort.h"
 
 #include <QApplication>
 #include <QDialog>

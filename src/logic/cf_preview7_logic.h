@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numeditlogic.h"
+#include "logic/numeditlogic.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notifyevent.h"
+#include "widgets/notifyevent.h"
 
 #include <QToolButton>
 

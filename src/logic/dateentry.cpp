@@ -1,4 +1,4 @@
-#include "dateentry.h"
+#include "logic/dateentry.h"
 
 namespace dateentry {
 namespace {

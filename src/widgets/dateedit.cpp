@@ -1,8 +1,8 @@
-#include "dateedit.h"
+#include "widgets/dateedit.h"
 
-#include "dateentry.h"
-#include "fieldfocus.h"
-#include "uihooks.h"
+#include "logic/dateentry.h"
+#include "widgets/fieldfocus.h"
+#include "widgets/uihooks.h"
 
 #include <QAction>
 #include <QCalendarWidget>

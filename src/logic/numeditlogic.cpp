@@ -1,4 +1,4 @@
-#include "numeditlogic.h"
+#include "logic/numeditlogic.h"
 
 #include <QLocale>
 

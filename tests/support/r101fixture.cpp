@@ -1,9 +1,10 @@
 #include "r101fixture.h"
 
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "session/modulesettings.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -236,7 +237,7 @@ QString createDatabase(const QTemporaryDir &dir)
     c.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + path);
     c.setParam(QStringLiteral("User_Name"), QStringLiteral("TESTE"));
     c.open();
-    embedded::createSchema(c);
+    embedded::createSchema(c, session::rolePassword());
     exec(c, QStringLiteral("BEGIN"));
     insertMasterData(c);
     insertMainDay(c);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notifyevent.h"
-#include "numeditlogic.h"
+#include "widgets/notifyevent.h"
+#include "logic/numeditlogic.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
-#include "sqlfunctions.h"
+#include "embedded/sqlfunctions.h"
 
-#include "embeddedengine.h"
-#include "sqlitehelpers.h"
+#include "embedded/embeddedengine.h"
+#include "embedded/sqlitehelpers.h"
 
 #include "platform/db/typemapping.h"
 

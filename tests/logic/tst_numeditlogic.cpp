@@ -1,4 +1,4 @@
-#include <forms/numeditlogic.h>
+#include "logic/numeditlogic.h"
 
 #include <QLocale>
 #include <QTest>

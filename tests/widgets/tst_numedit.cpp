@@ -1,5 +1,5 @@
-#include <forms/numedit.h>
-#include <forms/uihooks.h>
+#include "widgets/numedit.h"
+#include "widgets/uihooks.h"
 
 #include <QImage>
 #include <QLineEdit>

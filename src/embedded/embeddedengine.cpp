@@ -1,10 +1,9 @@
-#include "embeddedengine.h"
+#include "embedded/embeddedengine.h"
 
-#include "sqlfunctions.h"
-#include "sqlitehelpers.h"
+#include "embedded/sqlfunctions.h"
+#include "embedded/sqlitehelpers.h"
 
 #include "platform/db/connection.h"
-#include "session/modulesettings.h"
 
 #include <QSqlDriver>
 
@@ -73,12 +72,7 @@ void install()
     db::Connection::setEmbeddedInitializer(&initializeConnection);
 }
 
-QString rolePassword()
-{
-    return session::rolePassword();
-}
-
-void createSchema(db::Connection &c)
+void createSchema(db::Connection &c, const QString &rolePassword)
 {
     sqlite3 *handle = nativeHandle(c);
     if (sqlite3_db_readonly(handle, "main") == 1)
@@ -86,7 +80,7 @@ void createSchema(db::Connection &c)
     detail::exec(handle, schemaSql().toUtf8().constData());
     // The session role, so a fixture accepts the password the module sends.
     detail::Statement role(handle, "INSERT INTO ROLE_SENHA VALUES ('VORTA_USER', ?1)");
-    role.bind(1, passwordHash(rolePassword()));
+    role.bind(1, passwordHash(rolePassword));
     role.run();
 }
 

@@ -1,4 +1,4 @@
-#include "cf_preview7_logic.h"
+#include "logic/cf_preview7_logic.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,9 @@
 #include "sessionfixture.h"
 
-#include "db/sqlite/embeddedengine.h"
+#include "embedded/embeddedengine.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "session/modulesettings.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -58,7 +59,7 @@ void createSessionDatabase(const QString &path)
     c.setReadOnly(false);
     c.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + path);
     c.open();
-    embedded::createSchema(c);
+    embedded::createSchema(c, session::rolePassword());
     run(c, QStringLiteral("INSERT OR REPLACE INTO ROLE_SENHA (ROLE, SENHA_SHA256) VALUES ('VORTA_USER', :H)"),
         {{QStringLiteral("H"), embedded::passwordHash(QStringLiteral("KTB930246057P3LNV8275DQ680734"))}});
     run(c, QStringLiteral("INSERT OR REPLACE INTO USUARIO (USUARIO, NOME, ATIVO) VALUES ('DEMO', 'Demo', 1)"));

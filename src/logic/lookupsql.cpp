@@ -1,4 +1,4 @@
-#include "lookupsql.h"
+#include "logic/lookupsql.h"
 
 #include <QRegularExpression>
 
