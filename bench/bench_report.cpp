@@ -3,7 +3,14 @@
 // the screen device, generation plus writing to a PDF file, and painting the cached pages to
 // a PDF file and to screen-sized images, each beside drawing the same elements with QPainter
 // directly (the baseline: one pen and font change where needed, no state saving, no
-// clipping). Prints milliseconds and the ratio of engine to baseline.
+// clipping). The headline is the report generated and written to PDF against the same
+// elements drawn straight on a QPdfWriter. Times are the process's CPU time (a shared
+// machine's wall time holds other programs' work), engine and baseline runs interleaved,
+// medians of the runs.
+//
+// usage: bench_report [--runs N] [--dump FILE]
+//        --dump writes every drawn element (page, kind, name, rectangle, text, font) to FILE,
+//        one a line, so two builds' layouts can be compared byte for byte.
 
 #include "platform/db/dataset.h"
 #include "platform/report/device.h"
@@ -13,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -21,7 +29,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace report;
@@ -31,7 +41,7 @@ namespace {
 constexpr int kRowsPerPage = 30;
 constexpr int kPages = 50;
 constexpr int kSlots = 18;
-constexpr int kRuns = 5;
+int g_runs = 5;
 
 std::unique_ptr<db::DataSet> makeRows(int count)
 {
@@ -97,18 +107,37 @@ void buildLayout(Report &r)
     footer->addSystemVariable(QStringLiteral("page"), SystemVarType::PageNo, 275.167, 0.265, 8.202, 4.233);
 }
 
-// Median of kRuns timings of fn, in milliseconds.
-double medianMs(const std::function<void()> &fn)
+double cpuMs()
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        times.push_back(t.nsecsElapsed() / 1e6);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double cpuMsOf(const std::function<void()> &fn)
+{
+    const double before = cpuMs();
+    fn();
+    return cpuMs() - before;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Medians of g_runs CPU timings of a and b, run in turns after one warm-up run of each.
+std::pair<double, double> pairedMedians(const std::function<void()> &a, const std::function<void()> &b)
+{
+    a();
+    b();
+    std::vector<double> ta, tb;
+    for (int i = 0; i < g_runs; ++i) {
+        ta.push_back(cpuMsOf(a));
+        tb.push_back(cpuMsOf(b));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(ta), median(tb)};
 }
 
 // The cached pages drawn with QPainter calls only: what painting the same elements costs
@@ -172,20 +201,40 @@ QPageLayout landscapeA4()
 }
 
 // Every cached page painted onto one screen-sized image (A4 landscape at 96 dpi).
-double rasterMs(const QVector<Page> &pages, bool direct)
+void paintRaster(const QVector<Page> &pages, QImage &image, bool direct)
 {
-    QImage image(1123, 794, QImage::Format_ARGB32_Premultiplied);
-    return medianMs([&] {
-        QPainter painter(&image);
-        if (direct) {
-            paintDirect(pages, painter, image.size(), [&] { image.fill(Qt::white); });
-        } else {
-            for (const Page &page : pages) {
-                image.fill(Qt::white);
-                paintPage(page, painter, QRectF(QPointF(0, 0), image.size()));
-            }
+    QPainter painter(&image);
+    if (direct) {
+        paintDirect(pages, painter, image.size(), [&] { image.fill(Qt::white); });
+    } else {
+        for (const Page &page : pages) {
+            image.fill(Qt::white);
+            paintPage(page, painter, QRectF(QPointF(0, 0), image.size()));
         }
-    });
+    }
+}
+
+void dumpPages(const QVector<Page> &pages, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        qFatal("cannot write %s", qPrintable(path));
+    QTextStream out(&file);
+    const auto mm = [](const QRectF &r) {
+        return QStringLiteral("%1 %2 %3 %4").arg(r.left(), 0, 'f', 6).arg(r.top(), 0, 'f', 6)
+            .arg(r.width(), 0, 'f', 6).arg(r.height(), 0, 'f', 6);
+    };
+    qint64 count = 0;
+    for (const Page &page : pages) {
+        for (const DrawOp &op : page.ops) {
+            out << page.number << '\t' << int(op.kind) << '\t' << op.name << '\t' << mm(op.rect)
+                << '\t' << mm(op.frame) << '\t' << op.text << '\t' << op.font.family << ' '
+                << op.font.pointSize << ' ' << op.font.bold << op.font.italic << '\t' << op.clip
+                << '\t' << op.alignment << '\n';
+            ++count;
+        }
+    }
+    QTextStream(stdout) << "elements: " << count << " written to " << path << "\n";
 }
 
 } // namespace
@@ -193,6 +242,12 @@ double rasterMs(const QVector<Page> &pages, bool direct)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
+    if (runsAt >= 0 && runsAt + 1 < args.size())
+        g_runs = std::max(1, args.at(runsAt + 1).toInt());
+    const int dumpAt = int(args.indexOf(QStringLiteral("--dump")));
+    const QString dumpPath = dumpAt >= 0 ? args.value(dumpAt + 1) : QString();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // Rows that fill kPages pages: the body is 210 - 12.7 - 46.567 - 4.233 = 146.5 mm.
     auto data = makeRows(kRowsPerPage * kPages - 10);
@@ -203,38 +258,56 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     ScreenDevice screen;
-    const double screenMs = medianMs([&] { report.generateTo(screen); });
-    out << "pages: " << screen.pages().size() << "\n";
-    out << "screen device (generate " << screen.pages().size() << " pages): " << screenMs << " ms\n";
+    report.generateTo(screen);
+    if (!dumpPath.isEmpty()) {
+        dumpPages(screen.pages(), dumpPath);
+        return 0;
+    }
+    out << "pages: " << screen.pages().size() << ", CPU ms, medians of " << g_runs
+        << " interleaved runs\n";
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.pdf"));
-    const double pdfMs = medianMs([&] {
-        PdfDevice pdf(file);
-        report.generateTo(pdf);
-    });
-    out << "PDF device (generate and write): " << pdfMs << " ms, "
-        << QFileInfo(file).size() / 1024 << " KiB\n";
-    const double cachedPdfMs = medianMs([&] {
-        PdfDevice pdf(file);
-        report.sendCachedPages(pdf);
-    });
-    out << "PDF device (cached pages only): " << cachedPdfMs << " ms, "
-        << QFileInfo(file).size() / 1024 << " KiB\n";
     const QString directFile = dir.filePath(QStringLiteral("direct.pdf"));
-    const double directPdfMs = medianMs([&] {
+    const QVector<Page> pages = report.pages();
+    const auto direct = [&] {
         QPdfWriter writer(directFile);
         writer.setResolution(1200);
         writer.setPageLayout(landscapeA4());
         QPainter painter(&writer);
         const QSizeF paper = writer.pageLayout().fullRectPixels(writer.resolution()).size();
-        paintDirect(report.pages(), painter, paper, [&] { writer.newPage(); });
-    });
-    out << "PDF, same elements drawn directly: " << directPdfMs << " ms, "
-        << QFileInfo(directFile).size() / 1024 << " KiB; engine / direct: "
-        << cachedPdfMs / directPdfMs << "\n";
-    const double engineRasterMs = rasterMs(report.pages(), false);
-    const double directRasterMs = rasterMs(report.pages(), true);
+        paintDirect(pages, painter, paper, [&] { writer.newPage(); });
+    };
+    const auto [pdfMs, directPdfMs] = pairedMedians(
+        [&] {
+            QFile output(file);
+            output.open(QIODevice::WriteOnly);
+            PdfDevice pdf(&output);
+            report.generateTo(pdf);
+        },
+        direct);
+    out << "generated and written to PDF: " << pdfMs << " ms, " << QFileInfo(file).size() / 1024
+        << " KiB; the same elements drawn straight on a QPdfWriter: " << directPdfMs << " ms, "
+        << QFileInfo(directFile).size() / 1024 << " KiB\n";
+    out << "HEADLINE generate and write / direct: " << pdfMs / directPdfMs << "\n";
+
+    const auto [generateMs, cachedPdfMs] = pairedMedians(
+        [&] {
+            ScreenDevice s;
+            report.generateTo(s);
+        },
+        [&] {
+            QFile output(file);
+            output.open(QIODevice::WriteOnly);
+            PdfDevice pdf(&output);
+            report.sendCachedPages(pdf);
+        });
+    out << "generation alone (screen device): " << generateMs << " ms; cached pages written to PDF: "
+        << cachedPdfMs << " ms; cached / direct: " << cachedPdfMs / directPdfMs << "\n";
+
+    QImage image(1123, 794, QImage::Format_ARGB32_Premultiplied);
+    const auto [engineRasterMs, directRasterMs] = pairedMedians(
+        [&] { paintRaster(pages, image, false); }, [&] { paintRaster(pages, image, true); });
     out << "screen images (96 dpi): engine " << engineRasterMs << " ms, direct " << directRasterMs
         << " ms; engine / direct: " << engineRasterMs / directRasterMs << "\n";
     return 0;

@@ -1,15 +1,26 @@
-# r101_add_test(NAME SOURCES src... LIBS lib...)
+# r101_add_test(NAME SOURCES src... LIBS lib... [LEAK_CHECK])
 # One QtTest executable, registered with CTest and run on the offscreen platform.
+# LEAK_CHECK: under the sanitizer build, LeakSanitizer fails the test on memory it leaves
+# unreleased, less the known internals of Qt, fontconfig and unixODBC (tests/lsan.supp); the
+# other tests run without leak detection.
 function(r101_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "LEAK_CHECK" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   add_test(NAME ${name} COMMAND ${name})
+  if(T_LEAK_CHECK)
+    set(_sanitizer "ASAN_OPTIONS=detect_leaks=1" "LSAN_OPTIONS=${R101_LSAN_OPTIONS}")
+  else()
+    set(_sanitizer "ASAN_OPTIONS=detect_leaks=0")
+  endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;R101_SOURCE_DIR=${PROJECT_SOURCE_DIR};R101_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;R101_SOURCE_DIR=${PROJECT_SOURCE_DIR};R101_BINARY_DIR=${PROJECT_BINARY_DIR};${_sanitizer}")
 endfunction()
+
+# LeakSanitizer's options for the leak-checked tests and the fuzzers (scripts/fuzz.sh).
+set(R101_LSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
 # r101_add_library(NAME SOURCES src... LIBS lib...): a static part of the module.
 function(r101_add_library name)

@@ -4,6 +4,13 @@
 # can be chosen at install time (cmake --install BUILD --prefix DIR).
 include(CMakePackageConfigHelpers)
 
+# On Windows the prefix is the deployment folder instead: what an integrator copies beside
+# the suite's host.
+if(WIN32)
+  include(R101WindowsDeploy)
+  return()
+endif()
+
 set(R101_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/R101)
 
 # The module keeps its plain file name libr101.so (no version suffix): the suite's host loads

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer under AddressSanitizer and UBSan (build/fuzz)
 # and runs each for a bounded time, starting from its committed seed corpus (fuzz/corpus/<target>).
-# A crash, a sanitizer report or a broken rule of the target fails the run; the input that
-# caused it is kept as build/fuzz/artifacts/<target>-crash-*.
+# A crash, a sanitizer report (leaks included, less tests/lsan.supp) or a broken rule of the
+# target fails the run; the input that caused it is kept as build/fuzz/artifacts/<target>-crash-*.
 #   scripts/fuzz.sh                   every target, 30 seconds each
 #   scripts/fuzz.sh 300 fuzz_logo     one target, 300 seconds
 set -euo pipefail
@@ -34,7 +34,8 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   echo "== $t (${seconds}s)"
   if ! QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
-      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0 \
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \
+      LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
       "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$work" "fuzz/corpus/$t" \
       2>"$build/$t.log"; then

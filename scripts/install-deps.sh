@@ -4,21 +4,35 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl-dev qt6-translations-l10n
   qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev sqlite3
-  unixodbc unixodbc-dev libsqliteodbc
+  unixodbc unixodbc-dev libsqliteodbc   # libsqliteodbc: the ODBC driver "SQLite3" of the ODBC tests
   fonts-liberation2 poppler-utils
   xvfb xauth openbox
 )
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! installed "$p"; then
     missing+=("$p")
   fi
 done
+
+# node and npm run the Oracle grammar test: Debian's nodejs and npm, unless the installed nodejs
+# package carries npm itself (NodeSource's does, and conflicts with Debian's npm: installing
+# that would remove it).
+if ! installed nodejs; then
+  missing+=(nodejs)
+fi
+if ! installed npm && ! dpkg-query -W -f='${Provides}' nodejs 2>/dev/null | grep -qw npm; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -9,15 +9,19 @@ namespace cli {
 
 const char kEnvironmentHelp[] =
     "\nEnvironment:\n"
-    "  R101_PASSWORD            password of an Oracle user (else asked on the terminal)\n"
+    "  R101_PASSWORD            password of an Oracle user (else asked on the terminal; without\n"
+    "                           a terminal, as under cron, it must be set)\n"
     "  R101_ROLE_PASSWORD       password of the role VORTA_USER (default: the shipped one)\n"
     "  R101_ORACLE_ODBC_DRIVER  Oracle's ODBC driver in unixODBC (default \"Oracle 21 ODBC driver\")\n"
-    "  QT_QPA_PLATFORM          Qt platform; unset, r101 runs offscreen (no display needed)\n";
+    "  QT_QPA_PLATFORM          Qt platform; unset, r101 runs offscreen (no display needed)\n"
+    "  LANG, LC_ALL             number format of the report when --locale is not given; the C or\n"
+    "                           POSIX locale of a bare environment (cron) gives pt_BR\n";
 
 const char kExitStatusHelp[] =
     "\nExit status: 0 done; 1 failed (connection, database, run or output: no partial file is\n"
-    "left and an existing file keeps its content); 2 usage error; 3 the day has no lots and\n"
-    "--fail-on-empty was given.\n";
+    "left and an existing file keeps its content); 2 usage error; 3 the day (trend: the range)\n"
+    "has no lots and --fail-on-empty was given; 128+N ended by signal N (130: Ctrl-C, 143:\n"
+    "SIGTERM).\n";
 
 namespace {
 
@@ -40,7 +44,9 @@ QCommandLineOption commonOption(Common which)
     case Common::User:
         return { kUser, QStringLiteral("Database user (default DEMO)."), QStringLiteral("U") };
     case Common::Company:
-        return { kCompany, QStringLiteral("Session company (default: the line's company)."),
+        return { kCompany,
+                 QStringLiteral("Session company; it must exist and the user must be allowed to use it "
+                                "(default: the company of --line, else the user's only company)."),
                  QStringLiteral("N") };
     case Common::Line:
         return { kLine,
@@ -49,18 +55,31 @@ QCommandLineOption commonOption(Common which)
                  QStringLiteral("ID") };
     case Common::Date:
         return { kDate,
-                 QStringLiteral("Slaughter day: dd/mm/yyyy, yyyy-mm-dd, today, yesterday, or "
-                                "busiest (the line's busiest day)."),
+                 QStringLiteral("Slaughter day: dd/mm/yyyy (also as the report window takes it: "
+                                "ddmmyyyy, d/m/yy, d.m.yy), yyyy-mm-dd, today, yesterday, or busiest "
+                                "(the line's busiest day)."),
                  QStringLiteral("DAY") };
     case Common::Locale:
-        return { kLocale, QStringLiteral("Number format locale, e.g. pt_BR (default: the system's)."),
+        return { kLocale,
+                 QStringLiteral("Number format locale, e.g. pt_BR (default: the process's; pt_BR when "
+                                "that is C or POSIX)."),
                  QStringLiteral("NAME") };
     case Common::FailOnEmpty:
         return { kFailOnEmpty,
-                 QStringLiteral("Exit with status 3 when the day has no lots (the output is still "
-                                "written).") };
+                 QStringLiteral("Exit with status 3 when the day (trend: the range) has no lots (the "
+                                "output is still written).") };
     }
     Q_UNREACHABLE();
+}
+
+QCommandLineParser &addOptions(QCommandLineParser &parser, const CommandSpec &spec)
+{
+    parser.setApplicationDescription(spec.description);
+    for (Common c : spec.common)
+        parser.addOption(commonOption(c));
+    for (const QCommandLineOption &o : spec.own)
+        parser.addOption(o);
+    return parser;
 }
 
 // Qt's help text with our own first line: "Usage: r101 <command> <synopsis>".
@@ -88,52 +107,75 @@ bool knownLocale(const QString &name)
     return locale.language() != QLocale::C || name == QLatin1String("C") || name == QLatin1String("POSIX");
 }
 
-// The usage error of a day that is not a date.
-[[noreturn]] void badDay(r101::DayText kind, const QString &text, const QString &accepted)
+// The day of text, "busiest" too when busiest is Allowed; otherwise a usage error saying why.
+enum class Busiest { Allowed, Refused };
+r101::DayText readDay(const QString &text, QDate *day, Busiest busiest)
 {
-    if (kind == r101::DayText::NotADate)
+    const r101::DayText kind = r101::parseDay(text, day);
+    switch (kind) {
+    case r101::DayText::Date:
+        return kind;
+    case r101::DayText::Busiest:
+        if (busiest == Busiest::Allowed)
+            return kind;
+        break;
+    case r101::DayText::NotADate:
         throw UsageError(QStringLiteral("'%1' is not a date: that day does not exist").arg(text));
-    throw UsageError(QStringLiteral("malformed date '%1': expected %2").arg(text, accepted));
+    case r101::DayText::Malformed:
+        break;
+    }
+    const QString days = busiest == Busiest::Allowed ? QStringLiteral("today, yesterday or busiest")
+                                                     : QStringLiteral("today or yesterday");
+    throw UsageError(QStringLiteral("malformed date '%1': expected dd/mm/yyyy (or ddmmyyyy, d/m/yy, d.m.yy), "
+                                    "yyyy-mm-dd, %2").arg(text, days));
 }
 
 QString checkedDay(const QString &text)
 {
     QDate day;
-    const r101::DayText kind = r101::parseDay(text, &day);
-    if (kind == r101::DayText::Busiest)
+    if (readDay(text, &day, Busiest::Allowed) == r101::DayText::Busiest)
         return QStringLiteral("busiest");
-    if (kind == r101::DayText::Date)
-        return day.toString(Qt::ISODate);   // "today" is read once
-    badDay(kind, text, QStringLiteral("dd/mm/yyyy, yyyy-mm-dd, today, yesterday or busiest"));
+    return day.toString(Qt::ISODate);   // "today" is read once
 }
 
 } // namespace
 
-int runCommand(const CommandSpec &spec, const QStringList &args,
-               const std::function<int(const QCommandLineParser &)> &body)
+QString commandHelp(const CommandSpec &spec)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(spec.description);
+    parser.addHelpOption();
+    return helpText(spec, addOptions(parser, spec));
+}
+
+int runCommand(const Command &command, const QStringList &args)
+{
+    const CommandSpec &spec = command.spec;
+    QCommandLineParser parser;
     const QCommandLineOption help = parser.addHelpOption();
-    for (Common c : spec.common)
-        parser.addOption(commonOption(c));
-    for (const QCommandLineOption &o : spec.own)
-        parser.addOption(o);
-    const QString name = spec.name;
+    addOptions(parser, spec);
+    const QByteArray name = spec.name.toLocal8Bit();
+    const auto usage = [&](const char *message) {
+        std::fprintf(stderr, "r101 %s: %s\nusage: r101 %s %s\n'r101 help %s' shows the options.\n", name.constData(),
+                     message, name.constData(), qPrintable(spec.synopsis), name.constData());
+        return int(Usage);
+    };
     try {
-        if (!parser.parse(QStringList{ QStringLiteral("r101 ") + name } + args))
+        if (!parser.parse(QStringList{ QStringLiteral("r101 ") + spec.name } + args))
             throw UsageError(parser.errorText());
         if (parser.isSet(help)) {
             std::fputs(helpText(spec, parser).toLocal8Bit().constData(), stdout);
             return Ok;
         }
-        return body(parser);
+        return command.body(parser);
     } catch (const UsageError &e) {
-        std::fprintf(stderr, "r101 %s: %s\nusage: r101 %s %s\n'r101 %s --help' shows the options.\n",
-                     qPrintable(name), e.what(), qPrintable(name), qPrintable(spec.synopsis), qPrintable(name));
-        return Usage;
+        return usage(e.what());
+    } catch (const r101::Refusal &e) {
+        if (e.kind() == r101::Refusal::Usage)
+            return usage(e.what());
+        std::fprintf(stderr, "r101 %s: %s\n", name.constData(), e.what());
+        return Failed;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "r101 %s: %s\n", qPrintable(name), e.what());
+        std::fprintf(stderr, "r101 %s: %s\n", name.constData(), e.what());
         return Failed;
     }
 }
@@ -162,7 +204,7 @@ r101::HeadlessOptions headlessOptions(const CommandSpec &spec, const QCommandLin
     if (db.trimmed().isEmpty())
         throw UsageError("--db is required");
     o.user = given.contains(kUser) ? parser.value(kUser) : QStringLiteral("DEMO");
-    o.server = resolveDatabase(db);
+    o.server = resolveDatabase(db, spec.name == QLatin1String("check") ? Tables::Checked : Tables::Required);
     // An ODBC connection string may carry its own credentials, or need none.
     if (isOracle(o.server))
         o.password = oraclePassword(o.user, !o.server.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive));
@@ -171,24 +213,28 @@ r101::HeadlessOptions headlessOptions(const CommandSpec &spec, const QCommandLin
 
 QDate dayOption(const QCommandLineParser &parser, const QString &name)
 {
-    const QString accepted = QStringLiteral("dd/mm/yyyy, yyyy-mm-dd, today or yesterday");
     if (!parser.isSet(name))
-        throw UsageError(QStringLiteral("--%1 is required (%2)").arg(name, accepted));
-    const QString text = parser.value(name);
+        throw UsageError(QStringLiteral("--%1 is required (dd/mm/yyyy, yyyy-mm-dd, today or yesterday)").arg(name));
     QDate day;
-    const r101::DayText kind = r101::parseDay(text, &day);
-    if (kind == r101::DayText::Date)
-        return day;
-    badDay(kind, text, accepted);
+    readDay(parser.value(name), &day, Busiest::Refused);
+    return day;
 }
 
-int statusForLots(const QCommandLineParser &parser, const r101::HeadlessReport &report, int lots)
+void printNotes(const QString &command, const r101::HeadlessReport &report)
+{
+    for (const QString &note : report.notes())
+        std::fprintf(stderr, "r101 %s: %s\n", qPrintable(command), qPrintable(note));
+}
+
+int statusForLots(const CommandSpec &spec, const QCommandLineParser &parser, const r101::HeadlessReport &report,
+                  int lots)
 {
     if (lots > 0)
         return Ok;
-    std::fprintf(stderr, "r101: no lots on line %s on %s: the report is one blank page\n",
+    std::fprintf(stderr, "r101 %s: no lots on line %s on %s%s\n", qPrintable(spec.name),
                  qPrintable(QString::number(report.parameters().idLinhaProducao)),
-                 qPrintable(report.parameters().dataAbate.toString(QStringLiteral("dd/MM/yyyy"))));
+                 qPrintable(report.parameters().dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
+                 spec.draws ? ": the report is one blank page" : "");
     return parser.optionNames().contains(kFailOnEmpty) ? NoLots : Ok;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// What every subcommand of the r101 tool shares: exit statuses, the options that reach the
-// report database, their reading into the headless report's options, and outputs.
+// What every subcommand of the r101 tool shares: exit statuses, the commands' descriptions
+// (synopsis, options, help), the options that reach the report database, their reading into
+// the headless report's options, and outputs.
 
 #include "reports/r101/r101headless.h"
 
 #include <QCommandLineOption>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,8 @@ class QCommandLineParser;
 
 namespace cli {
 
-// Exit statuses of the tool (listed in its help and in the README).
+// Exit statuses of the tool (listed in its help and in the README). A process ended by
+// signal N exits with 128 + N, as the shell reports it.
 enum ExitStatus {
     Ok = 0,
     Failed = 1,   // connection, database, run or output failure; nothing partial is left
@@ -25,11 +28,11 @@ enum ExitStatus {
     NoLots = 3,   // the day has no lots and --fail-on-empty was given (output still written)
 };
 
-// Help texts every command's --help and the tool's usage end with.
+// Help texts every command's help and the tool's usage end with.
 extern const char kEnvironmentHelp[];
 extern const char kExitStatusHelp[];
 
-// A malformed command line: exit status 2 with a pointer to --help.
+// A malformed command line: exit status 2 with a pointer to the command's help.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -47,34 +50,52 @@ public:
 // ones it uses and no other is accepted.
 enum class Common { Db, User, Company, Line, Date, Locale, FailOnEmpty };
 
+// Everything the tool says about a command, in one place: its usage line, the tool's list of
+// commands and its help are all made from it.
 struct CommandSpec {
     QString name;                       // "pdf"
     QString synopsis;                   // after "r101 pdf "
-    QString description;
+    QString summary;                    // one line in the tool's list of commands
+    QString description;                // the command's help
+    bool draws = false;                 // renders pages (fonts, images): a GUI application
     QList<Common> common;
     QList<QCommandLineOption> own;      // options of this command alone
+    bool charts = false;                // draws charts (Qt Charts' graphics widgets): a widgets application
 };
 
-// Parses args for spec (help included), runs body and turns failures into
-// "r101 <name>: message" on stderr with the matching exit status. body returns the status.
-int runCommand(const CommandSpec &spec, const QStringList &args,
-               const std::function<int(const QCommandLineParser &)> &body);
+struct Command {
+    CommandSpec spec;
+    std::function<int(const QCommandLineParser &)> body;   // returns the exit status
+};
+
+// "Usage: r101 <name> <synopsis>", the description, the options, environment and exit status.
+QString commandHelp(const CommandSpec &spec);
+
+// Parses args for the command (help included), runs its body and turns failures into
+// "r101 <name>: message" on stderr with the matching exit status.
+int runCommand(const Command &command, const QStringList &args);
 
 // The report database, user, company, line, day and locale of a command line parsed for
 // spec (the day is required when spec has it). Every check that needs no database comes
 // first; then the database is resolved (resolveDatabase) and an Oracle password read.
 r101::HeadlessOptions headlessOptions(const CommandSpec &spec, const QCommandLineParser &parser);
 
+// What a database file must hold: every table the module reads, or only be a SQLite file
+// (the health check looks into the rest item by item).
+enum class Tables { Required, Checked };
+
 // "sqlite:PATH" for a file, the identifier itself for Oracle. A value that names an
 // existing file or folder, has a file extension or holds a path separator is a file: it must
 // be an R101 database. Only a connect identifier (TNS alias, host:port/service, odbc:...)
 // is Oracle, and only when an Oracle client is installed. Throws Failure.
-QString resolveDatabase(const QString &value);
+QString resolveDatabase(const QString &value, Tables tables = Tables::Required);
+// path must be a SQLite file (not missing, not a folder): the message otherwise.
+void requireSqliteFile(const QString &path);
 // True when --db selects Oracle (resolveDatabase returned an identifier).
 bool isOracle(const QString &resolved);
 
-// The password of an Oracle user: R101_PASSWORD, else asked on the terminal without echo
-// (read from standard input as it is when that is no terminal). Empty and required: Failure.
+// The password of an Oracle user: R101_PASSWORD, else asked on the terminal without echo.
+// Without a terminal nothing is asked: Failure when the password is required.
 QString oraclePassword(const QString &user, bool required);
 
 // Writes bytes to target as a whole: "-" is standard output; a file is written beside itself
@@ -82,11 +103,16 @@ QString oraclePassword(const QString &user, bool required);
 // content. Throws Failure with the system's reason.
 void writeOutput(const QString &target, const QByteArray &bytes);
 
-// A required day option read with the day grammar, without "busiest": dd/mm/yyyy,
-// yyyy-mm-dd, today or yesterday; anything else is a UsageError saying why.
+// A required day option of a range (--from, --to) read with the day grammar of --date less
+// "busiest": dd/mm/yyyy (ddmmyyyy, d/m/yy, d.m.yy), yyyy-mm-dd, today or yesterday; anything
+// else is a UsageError saying why, in the words --date's are.
 QDate dayOption(const QCommandLineParser &parser, const QString &name);
 
+// Prints what the report says about choices it made for the user ("r101 <command>: ...").
+void printNotes(const QString &command, const r101::HeadlessReport &report);
+
 // The --fail-on-empty rule: says on stderr that the day has no lots and returns the status.
-int statusForLots(const QCommandLineParser &parser, const r101::HeadlessReport &report, int lots);
+int statusForLots(const CommandSpec &spec, const QCommandLineParser &parser,
+                  const r101::HeadlessReport &report, int lots);
 
 } // namespace cli

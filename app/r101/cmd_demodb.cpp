@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -74,11 +75,12 @@ qint64 numberOption(const QCommandLineParser &parser, const QString &option, qin
 
 int printSummary(const QString &path)
 {
+    cli::requireSqliteFile(path);
     try {
         print(stdout, embedded::summarize(path).toText());
         return cli::Ok;
     } catch (const db::DbError &e) {
-        throw cli::Failure(e.message());
+        throw cli::Failure(QStringLiteral("%1 is not an R101 database: %2").arg(path, e.message()));
     }
 }
 
@@ -106,7 +108,7 @@ void showProgress(int done, int total)
 
 } // namespace
 
-int cmdDemoDb(const QStringList &args)
+cli::Command demoDbCommand()
 {
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
                                   QStringLiteral("N"), QStringLiteral("1"));
@@ -121,17 +123,21 @@ int cmdDemoDb(const QStringList &args)
                                      QStringLiteral("Only print the figures of an existing database."));
     const cli::CommandSpec spec{ QStringLiteral("demo-db"),
                                  QStringLiteral("PATH [--seed N] [--days N] [--scale demo|year] [--force]"),
+                                 QStringLiteral("create a demo database"),
                                  QStringLiteral("Creates the embedded demo database (a SQLite file) for the R101 "
                                                 "report. The same options always give the same file, byte for "
                                                 "byte. The file appears whole or not at all: an interrupted run "
                                                 "(Ctrl-C) leaves nothing behind. Progress is shown when standard "
                                                 "error is a terminal."),
+                                 false,
                                  {},
                                  { seed, days, scale, force, summary } };
-    return cli::runCommand(spec, args, [&](const QCommandLineParser &parser) {
+    return { spec, [=](const QCommandLineParser &parser) {
         const QString path = singlePath(parser);
         if (parser.isSet(summary))
             return printSummary(path);
+        if (QFileInfo(path).isDir())
+            throw cli::Failure(QStringLiteral("%1 is a folder, not a database file").arg(path));
 
         embedded::DemoOptions opt;
         opt.seed = quint32(numberOption(parser, QStringLiteral("seed"), 0, 0xffffffffLL));
@@ -164,12 +170,13 @@ int cmdDemoDb(const QStringList &args)
             }
             throw cli::Failure(e.message());
         }
-    });
+    } };
 }
 
-int cmdSummary(const QStringList &args)
+cli::Command summaryCommand()
 {
     const cli::CommandSpec spec{ QStringLiteral("summary"), QStringLiteral("PATH"),
-                                 QStringLiteral("Prints the figures of an existing embedded database."), {}, {} };
-    return cli::runCommand(spec, args, [&](const QCommandLineParser &parser) { return printSummary(singlePath(parser)); });
+                                 QStringLiteral("the figures of an existing database"),
+                                 QStringLiteral("Prints the figures of an existing embedded database."), false, {}, {} };
+    return { spec, [](const QCommandLineParser &parser) { return printSummary(singlePath(parser)); } };
 }

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSqlDatabase>
+
+#include <iterator>
 
 namespace cli {
 
@@ -40,9 +43,17 @@ bool hasFileExtension(const QString &v)
     return v.contains(ext);
 }
 
-// True when unixODBC lists the driver in one of the odbcinst.ini files it reads.
+// True when unixODBC lists the driver in one of the odbcinst.ini files it reads (on Windows:
+// when the system's ODBC driver manager lists it in the registry).
 bool odbcDriverRegistered(const QString &driver)
 {
+#ifdef Q_OS_WIN
+    // Windows keeps its ODBC drivers in the registry, not in ini files. A 32-bit program sees
+    // the 32-bit drivers' list there, the only ones it can load.
+    const QSettings drivers(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"),
+                            QSettings::NativeFormat);
+    return drivers.contains(driver);
+#else
     QStringList files;
     const QString sysIni = qEnvironmentVariable("ODBCSYSINI");
     const QString instIni = qEnvironmentVariable("ODBCINSTINI", QStringLiteral("odbcinst.ini"));
@@ -61,6 +72,7 @@ bool odbcDriverRegistered(const QString &driver)
         }
     }
     return false;
+#endif
 }
 
 bool oracleClientInstalled()
@@ -83,49 +95,73 @@ QStringList tablesOf(const QString &path)
     return names;
 }
 
-// path must be an R101 database file of the embedded engine.
-QString checkedFile(const QString &path)
+// path must be an R101 database file of the embedded engine; with Tables::Checked a
+// SQLite file is enough.
+QString checkedFile(const QString &path, Tables tables)
 {
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        throw Failure(QStringLiteral("no database file %1").arg(path));
-    if (fi.isDir())
-        throw Failure(QStringLiteral("%1 is a folder, not a database file").arg(path));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
-    if (f.read(16) != QByteArray("SQLite format 3", 16))
-        throw Failure(QStringLiteral("%1 is not a database file (not SQLite)").arg(path));
+    requireSqliteFile(path);
     QStringList missing;
     try {
-        const QStringList tables = tablesOf(path);
+        const QStringList present = tablesOf(path);
         for (const char *t : kModuleTables) {
-            if (!tables.contains(QLatin1String(t)))
+            if (!present.contains(QLatin1String(t)))
                 missing << QLatin1String(t);
         }
     } catch (const db::DbError &e) {
         throw Failure(QStringLiteral("%1 is not a readable SQLite database: %2").arg(path, e.message()));
     }
-    if (!missing.isEmpty())
-        throw Failure(QStringLiteral("%1 is a SQLite file without the R101 tables (no %2); "
-                                     "'r101 demo-db' creates an R101 database")
-                          .arg(path, missing.join(QStringLiteral(", "))));
-    return kSqlitePrefix + path;
+    if (tables == Tables::Checked || missing.isEmpty())
+        return kSqlitePrefix + path;
+    // None of them: some other SQLite file. Some: an R101 database with tables missing,
+    // perhaps a production copy, which the health check examines item by item.
+    if (missing.size() == int(std::size(kModuleTables)))
+        throw Failure(QStringLiteral("%1 is a SQLite file without the R101 tables; "
+                                     "'r101 demo-db' creates an R101 database").arg(path));
+    throw Failure(QStringLiteral("%1 lacks R101 tables (no %2); 'r101 check --db %1' lists what is missing")
+                      .arg(path, missing.join(QStringLiteral(", "))));
 }
 
 } // namespace
 
-QString resolveDatabase(const QString &value)
+void requireSqliteFile(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isDir())
+        throw Failure(QStringLiteral("%1 is a folder, not a database file").arg(path));
+    if (!fi.exists())
+        throw Failure(QStringLiteral("no database file %1").arg(path));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+    if (f.read(16) != QByteArray("SQLite format 3", 16))
+        throw Failure(QStringLiteral("%1 is not a database file (not SQLite)").arg(path));
+}
+
+QString resolveDatabase(const QString &value, Tables tables)
 {
     const QString v = value.trimmed();
-    if (v.startsWith(kSqlitePrefix, Qt::CaseInsensitive))
-        return checkedFile(v.mid(kSqlitePrefix.size()));
+    if (v.startsWith(kSqlitePrefix, Qt::CaseInsensitive)) {
+        const QString path = v.mid(kSqlitePrefix.size());
+        if (path.trimmed().isEmpty())
+            throw UsageError(QStringLiteral("--db %1 names no file (sqlite:PATH)").arg(v));
+        return checkedFile(path, tables);
+    }
     if (v.startsWith(kOdbcPrefix, Qt::CaseInsensitive))
         return v;   // an ODBC connection string, used as given
     const bool identifierForm = connectIdentifierForm(v);
     if (!identifierForm && (QFileInfo::exists(v) || v.contains(QLatin1Char('/')) || v.contains(QLatin1Char('\\'))
                             || hasFileExtension(v)))
-        return checkedFile(v);
+        return checkedFile(v, tables);
+    if (db::Connection::engineFor(v) == db::Engine::None) {
+        // "mysql:plant": the module's own words for a prefix it does not know.
+        db::Connection probe(QStringLiteral("r101_probe"));
+        probe.setParam(QStringLiteral("Database"), v);
+        try {
+            probe.open();
+        } catch (const db::DbError &e) {
+            throw Failure(e.message());
+        }
+    }
     if (!oracleClientInstalled()) {
         const QString noClient = QStringLiteral("no Oracle client is installed (Qt's QOCI plugin, or QODBC with "
                                                 "the ODBC driver \"%1\")").arg(db::oracleOdbcDriverName());

@@ -2,9 +2,10 @@
 
 #include "cli.h"
 
+#include "platform/report/filewriting.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,25 +32,18 @@ void writeOutput(const QString &target, const QByteArray &bytes)
         return;
     }
     const QFileInfo info(target);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
+    if (info.isDir())
+        cannotWrite(target, QStringLiteral("it is a folder"));
+    if (info.exists() && !info.isFile()) {
         // A device or a pipe cannot be replaced by a renamed file: written directly.
         QFile device(target);
-        if (!device.open(QIODevice::WriteOnly) || device.write(bytes) != bytes.size() || !device.flush())
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !report::writeAll(device, bytes))
             cannotWrite(target, device.errorString());
         return;
     }
-    if (info.isDir())
-        cannotWrite(target, QStringLiteral("it is a folder"));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(target, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!report::writeFileWhole(target, bytes, &reason))
         cannotWrite(target, reason);
-    }
-    if (!file.commit())
-        cannotWrite(target, file.errorString());
 }
 
 } // namespace cli

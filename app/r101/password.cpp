@@ -8,32 +8,55 @@
 #ifdef Q_OS_UNIX
 #include <termios.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <qt_windows.h>
 #endif
 
 namespace cli {
 
 namespace {
 
-// Reads a line from the terminal without echo, or from standard input as it is.
+bool terminalInput()
+{
+#ifdef Q_OS_UNIX
+    return isatty(STDIN_FILENO);
+#else
+    return true;
+#endif
+}
+
+// Reads a line from the terminal without echo.
 QString readPassword(const QString &prompt)
 {
     std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
     std::fflush(stderr);
 #ifdef Q_OS_UNIX
     termios saved{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    const bool quiet = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios noEcho = saved;
+        noEcho.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &noEcho);
     }
+#elif defined(Q_OS_WIN)
+    // The console's echo, off the same way.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved = 0;
+    const bool tty = GetConsoleMode(input, &saved) != 0;
+    if (tty)
+        SetConsoleMode(input, saved & ~DWORD(ENABLE_ECHO_INPUT));
 #endif
     std::string line;
     for (int ch = std::getchar(); ch != EOF && ch != '\n'; ch = std::getchar())
         line.push_back(char(ch));
 #ifdef Q_OS_UNIX
-    if (tty) {
+    if (quiet) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputc('\n', stderr);
+    }
+#elif defined(Q_OS_WIN)
+    if (tty) {
+        SetConsoleMode(input, saved);
         std::fputc('\n', stderr);
     }
 #endif
@@ -45,7 +68,12 @@ QString readPassword(const QString &prompt)
 QString oraclePassword(const QString &user, bool required)
 {
     QString password = qEnvironmentVariable("R101_PASSWORD");
-    if (password.isEmpty())
+    if (password.isEmpty() && required && !terminalInput()) {
+        // A scheduled job: nobody would answer a prompt.
+        throw Failure(QStringLiteral("no password for Oracle user %1: set R101_PASSWORD (standard input is "
+                                     "not a terminal, so none is asked)").arg(user));
+    }
+    if (password.isEmpty() && terminalInput())
         password = readPassword(QStringLiteral("Password for %1: ").arg(user));
     if (password.isEmpty() && required)
         throw Failure(QStringLiteral("no password for Oracle user %1: set R101_PASSWORD or type it when asked").arg(user));

@@ -3,6 +3,8 @@
 // switch, report window modal or not, LibExit, unload. The last error is printed after each
 // call.
 
+#include "firstpaint.h"
+
 #include "host/r101exports.h"
 
 #include <QApplication>
@@ -48,6 +50,9 @@ const char kUsage[] =
     "  --wait               after a modeless report, run the event loop until its window closes\n"
     "  --no-libexit         unload without calling LibExit (shows how the module refuses it)\n"
     "  --no-unload          end the process without unloading the module\n"
+    "  --close-when-painted close the report window once it has been painted, printing the\n"
+    "                       process's CPU time up to then (start-up measurements; needs\n"
+    "                       --host-app, whose application object it watches)\n"
     "Values given as options come before the lines of --config (the first line of a name counts).\n"
     "Without --report no display is needed: with none that answers, Qt runs offscreen.\n"
     "Exit status: 0 done; 1 an export failed or the report window cannot be shown; 2 usage\n"
@@ -63,6 +68,7 @@ struct Options {
     bool wait = false;
     bool libExit = true;
     bool unload = true;
+    bool closeWhenPainted = false;
 };
 
 void printLine(const QString &text, FILE *to = stdout)
@@ -90,6 +96,10 @@ bool parseOptions(const QStringList &args, Options &o, QString &error)
         }
         if (a == QLatin1String("--no-libexit")) {
             o.libExit = false;
+            continue;
+        }
+        if (a == QLatin1String("--close-when-painted")) {
+            o.closeWhenPainted = true;
             continue;
         }
         if (a == QLatin1String("--no-unload")) {
@@ -132,6 +142,10 @@ bool parseOptions(const QStringList &args, Options &o, QString &error)
     const QStringList modes = {QStringLiteral("none"), QStringLiteral("modal"), QStringLiteral("modeless")};
     if (!modes.contains(o.report)) {
         error = QStringLiteral("--report takes modal, modeless or none");
+        return false;
+    }
+    if (o.closeWhenPainted && !o.hostApp) {
+        error = QStringLiteral("--close-when-painted needs --host-app");
         return false;
     }
     if (o.configFile.isEmpty() && o.server.isEmpty()) {
@@ -384,6 +398,9 @@ int main(int argc, char **argv)
         return LoadFailed;
     }
 
+    FirstPaintCloser closer;
+    if (options.closeWhenPainted && QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(&closer);
     const bool sequenceOk = runSequence(module, options, text);
     bool exitOk = true;
     if (options.libExit) {

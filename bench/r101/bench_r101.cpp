@@ -1,22 +1,27 @@
 // Times the data phase of report R101 (what a click computes before the preview) on the
 // heaviest line-day of a large embedded database, chosen by lots x header rows (the cells
-// a run computes), and on a synthetic day four times heavier (that day's lots copied with
-// new ids into a copy of the database). Side by side:
+// a run computes), and on synthetic days four and eight times heavier (that day's lots
+// copied with new ids into a copy of the database). Side by side:
 //   floor      one statement reading every slaughter record and history row of the day,
 //   floor+     the floor and the small lookup rows the cells depend on (habilitations,
 //              typifications, parameters, control points),
-//   per-cell   the run with Q_Totais once per lot and header row,
-//   set        the run with every cell of the day from one statement,
+//   per-cell   the run with Q_Totais once per lot and header row, and the legend,
+//   set        the data phase with every cell of the day from one statement (lot rows,
+//              emission-date flag, header rows, cells),
+//   set+legend the same and the legend the summary band reads: a whole run's data,
 //   ... cells  the cells alone (PreencheColunas), without the lot rows, header and legend
 //              that every run reads,
-// each with the statements it executes (the legend of the summary band included) and a
-// modelled time on a network link: measured + statements x round trip. The embedded engine
-// has no network and runs in this process, so its work shows as the process's CPU time:
-// that is the measured time (best of the runs after one warm-up run), as the wall time of a
-// shared machine also holds other programs' work; the wall time is shown beside it.
+// each with the statements it executes and a modelled time on a network link: measured +
+// statements x round trip. The embedded engine has no network and runs in this process, so
+// its work shows as the process's CPU time: that is the measured time (best of the runs
+// after one warm-up run; the rows take turns, so a busy moment of a shared machine does not
+// fall on one row alone); the wall time is shown beside it. The lines starting "RATIO" are
+// the figures the data phase is judged by.
 //
-// usage: bench_r101 [DATABASE] [--runs N]
+// usage: bench_r101 [DATABASE] [--runs N] [--per-cell] [--copies-in DIR]
 //        DATABASE defaults to $R101_BENCH_DB; make one with "r101 demo-db PATH --scale year".
+//        --per-cell adds the reference path (one statement per cell: slow).
+//        --copies-in keeps the heavier copies (heavier4.db, heavier8.db) in DIR.
 
 #include "benchtiming.h"
 #include "embedded/embeddedengine.h"
@@ -26,6 +31,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -87,36 +93,46 @@ void readFloor(db::Connection &conn, const r101::RunParameters &p, bool lookups)
 }
 
 // Times one line-day and prints its table.
-void benchDay(const QString &title, const r101::HeadlessOptions &options, int runs)
+void benchDay(const QString &title, const r101::HeadlessOptions &options, int runs, bool perCell)
 {
     r101::HeadlessReport report(options);
     r101::R101Run &run = report.run();
     const r101::RunParameters p = report.parameters();
     db::Connection &conn = run.Q_Totais.connection();
 
-    Row floor{ "floor" }, floorPlus{ "floor+" }, perCell{ "per-cell data phase" },
-        set{ "set data phase" }, perCellCells{ "per-cell cells" }, setCells{ "set cells" };
-    measure(floor, runs, [&] { readFloor(conn, p, false); });
-    measure(floorPlus, runs, [&] { readFloor(conn, p, true); });
-    const auto dataPhase = [&](r101::CellMode mode) {
+    const auto dataPhase = [&](r101::CellMode mode, bool legend) {
         run.cellMode = mode;
         run.prepareReport();
-        run.ppSummaryBand1BeforePrint();   // the legend: one statement of every run
+        if (legend)
+            run.ppSummaryBand1BeforePrint();   // the legend: read by every generation
     };
-    measure(perCell, runs, [&] { dataPhase(r101::CellMode::PerCell); });
-    measure(set, runs, [&] { dataPhase(r101::CellMode::Set); });
     const auto cells = [&](r101::CellMode mode) {
         run.cellMode = mode;
         run.PreencheColunas();
     };
-    measure(perCellCells, runs, [&] { cells(r101::CellMode::PerCell); });
-    measure(setCells, runs, [&] { cells(r101::CellMode::Set); });
+    std::vector<Row> rows{
+        { "floor", [&] { readFloor(conn, p, false); } },
+        { "floor+", [&] { readFloor(conn, p, true); } },
+        { "set data phase", [&] { dataPhase(r101::CellMode::Set, false); } },
+        { "set run with legend", [&] { dataPhase(r101::CellMode::Set, true); } },
+        { "set cells", [&] { cells(r101::CellMode::Set); } },
+    };
+    if (perCell) {
+        rows.push_back({ "per-cell run+legend", [&] { dataPhase(r101::CellMode::PerCell, true); } });
+        rows.push_back({ "per-cell cells", [&] { cells(r101::CellMode::PerCell); } });
+    }
+    measure(rows, runs);
+    const Row &floor = rows.at(0);
 
     std::printf("\n%s: line %s, %s: %d lots x %d header rows\n", qPrintable(title),
                 qPrintable(QString::number(p.idLinhaProducao)),
                 qPrintable(p.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
                 run.cds_Relatorio.recordCount(), int(run.headerRows().size()));
-    benchtiming::printRows({ &floor, &floorPlus, &perCell, &set, &perCellCells, &setCells });
+    benchtiming::printRows(rows);
+    std::printf("RATIO %s: data phase / floor %.2f; run with the legend / floor %.2f; "
+                "statements per run %lld\n",
+                qPrintable(title), rows.at(2).cpuMs / floor.cpuMs, rows.at(3).cpuMs / floor.cpuMs,
+                rows.at(3).statements);
 }
 
 // Finds the line-day with the most lots x header rows.
@@ -141,11 +157,12 @@ void exec(db::Connection &c, const QString &sql)
     q.execute();
 }
 
-// A copy of the database in which the line-day's lots appear four times (three copies
-// with new ids for lots, orders, animals, pens and history rows).
-QString fourTimesHeavier(const QString &path, const QTemporaryDir &dir, const r101::HeadlessOptions &o)
+// A copy of the database in which the line-day's lots appear times times (copies with new
+// ids for lots, orders, animals, pens and history rows).
+QString heavier(const QString &path, const QDir &dir, const r101::HeadlessOptions &o, int times)
 {
-    const QString copy = dir.filePath(QStringLiteral("heavier.db"));
+    const QString copy = dir.filePath(QStringLiteral("heavier%1.db").arg(times));
+    QFile::remove(copy);
     if (!QFile::copy(path, copy))
         throw std::runtime_error("cannot copy the database");
     db::Connection c(QStringLiteral("bench_writer"));
@@ -162,12 +179,13 @@ QString fourTimesHeavier(const QString &path, const QTemporaryDir &dir, const r1
                 .arg(*o.line));
     // Offsets above every id in use.
     const QString offsets = QStringLiteral(
-        "CREATE TEMP TABLE OFFSETS AS SELECT K,"
+        "CREATE TEMP TABLE OFFSETS AS WITH RECURSIVE KS(K) AS (SELECT 1 UNION ALL SELECT K + 1"
+        " FROM KS WHERE K < %1) SELECT K,"
         " K * (SELECT MAX(ID_LOTE_ABATE) FROM LOTE_ABATE) LOTE,"
         " K * (SELECT MAX(ID_ORDEM_COMPRA_GADO) FROM ORDEM_COMPRA_GADO) ORDEM,"
         " K * (SELECT MAX(ID_REGISTRO_ABATE) FROM REGISTRO_ABATE) REGISTRO,"
         " K * (SELECT MAX(ID_HISTORICO_ANOMALIA) FROM HISTORICO_ANOMALIA) HISTORICO"
-        " FROM (SELECT 1 K UNION ALL SELECT 2 UNION ALL SELECT 3)");
+        " FROM KS").arg(times - 1);
     exec(c, offsets);
     exec(c, QStringLiteral(
         "INSERT INTO ORDEM_COMPRA_GADO SELECT DISTINCT OC.ID_ORDEM_COMPRA_GADO + O.ORDEM,"
@@ -208,9 +226,11 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const int runs = benchtiming::takeRuns(args);
+    const bool perCell = args.removeAll(QStringLiteral("--per-cell")) > 0;
+    const QString copiesIn = benchtiming::takeOption(args, QStringLiteral("--copies-in"));
     const QString path = args.value(0, qEnvironmentVariable("R101_BENCH_DB"));
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_r101 DATABASE [--runs N]  (or set R101_BENCH_DB)\n");
+        std::fprintf(stderr, "usage: bench_r101 DATABASE [--runs N] [--per-cell] [--copies-in DIR]  (or set R101_BENCH_DB)\n");
         return 2;
     }
 
@@ -221,12 +241,15 @@ int main(int argc, char **argv)
         options.user = QStringLiteral("DEMO");
         heaviestLineDay(path, options);
         std::printf("database %s, best of %d runs\n", qPrintable(path), runs);
-        benchDay(QStringLiteral("heaviest line-day by lots x header rows"), options, runs);
+        benchDay(QStringLiteral("heaviest line-day by lots x header rows"), options, runs, perCell);
 
-        QTemporaryDir dir;
-        r101::HeadlessOptions heavier = options;
-        heavier.server = QStringLiteral("sqlite:") + fourTimesHeavier(path, dir, options);
-        benchDay(QStringLiteral("the same day four times heavier"), heavier, runs);
+        QTemporaryDir temp;
+        const QDir dir(copiesIn.isEmpty() ? temp.path() : copiesIn);
+        for (int times : { 4, 8 }) {
+            r101::HeadlessOptions copy = options;
+            copy.server = QStringLiteral("sqlite:") + heavier(path, dir, options, times);
+            benchDay(QStringLiteral("the same day x%1").arg(times), copy, runs, perCell);
+        }
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_r101: %s\n", e.what());

@@ -2,6 +2,7 @@
 // embedded database, bucketed by month and by day, beside:
 //   floor      one statement reading every slaughter record and history row of the line's
 //              lots over the range (what any computation of its cells must read),
+//   Q_Tendencia... each trend statement alone, read to the end,
 //   R101 daily R101's set data phase run once for every slaughter day of the range (what a
 //              person adding up the daily reports gets, in statements).
 // Measured is the process's CPU time, best of the runs after one warm-up run (the embedded
@@ -16,6 +17,7 @@
 #include "embedded/embeddedengine.h"
 #include "reports/r101/r101run.h"
 #include "reports/r101/r101trend.h"
+#include "reports/r101/r101trendstatements.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -23,7 +25,9 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <list>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -69,18 +73,36 @@ int main(int argc, char **argv)
         const QDate from = busiest.fieldByName(QStringLiteral("DE")).asDateTime().date();
         const QDate to = busiest.fieldByName(QStringLiteral("ATE")).asDateTime().date();
 
-        Row floor{ "floor" }, byMonth{ "trend by month" }, byDay{ "trend by day" }, perDay{ "R101 daily" };
-        measure(floor, runs, [&] {
-            db::Query q(c);
-            q.setSql(benchtiming::floorSql("L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"));
-            q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
-            q.bindDate(QStringLiteral("DATA_INICIAL"), from);
-            q.bindDate(QStringLiteral("DATA_FINAL"), to);
-            q.open();
-        });
         r101::TrendFigures figures;
-        measure(byMonth, runs, [&] { figures = r101::computeTrend(c, line, from, to, r101::TrendScale::Month); });
-        measure(byDay, runs, [&] { r101::computeTrend(c, line, from, to, r101::TrendScale::Day); });
+        std::list<QByteArray> statementNames;
+        std::vector<Row> rows{
+            { "floor",
+              [&] {
+                  db::Query q(c);
+                  q.setSql(benchtiming::floorSql("L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"));
+                  q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
+                  q.bindDate(QStringLiteral("DATA_INICIAL"), from);
+                  q.bindDate(QStringLiteral("DATA_FINAL"), to);
+                  q.open();
+              } },
+            { "trend by month",
+              [&] { figures = r101::computeTrend(c, line, from, to, r101::TrendScale::Month); } },
+            { "trend by day", [&] { r101::computeTrend(c, line, from, to, r101::TrendScale::Day); } },
+        };
+        for (const r101::TrendStatement id :
+             { r101::TrendStatement::Lotes, r101::TrendStatement::Cabecalho, r101::TrendStatement::Celulas }) {
+            const db::Statement &statement = r101::trendStatement(id);
+            const char *name = statementNames.emplace_back(statement.name.toUtf8()).constData();
+            rows.push_back({ name, [&c, &statement, line, from, to] {
+                                db::Query q(c);
+                                q.setStatement(statement);
+                                q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
+                                q.bindDate(QStringLiteral("DATA_INICIAL"), from);
+                                q.bindDate(QStringLiteral("DATA_FINAL"), to);
+                                q.open();
+                            } });
+        }
+        measure(rows, runs);
 
         int slaughterDays = 0;
         for (const r101::TrendBucket &b : figures.buckets)
@@ -90,20 +112,27 @@ int main(int argc, char **argv)
                     qPrintable(QString::number(line)), qPrintable(from.toString(QStringLiteral("dd/MM/yyyy"))),
                     qPrintable(to.toString(QStringLiteral("dd/MM/yyyy"))), figures.lots(), slaughterDays,
                     int(figures.buckets.size()), int(figures.columns.size()));
+        const auto printTable = [&] {
+            benchtiming::printRows(rows);
+            std::printf("RATIO trend by month over two years: %.1f CPU ms, %.2f x floor, %lld statements\n",
+                        rows.at(1).cpuMs, rows.at(1).cpuMs / rows.at(0).cpuMs, rows.at(1).statements);
+        };
         if (!daily) {
-            benchtiming::printRows({ &floor, &byMonth, &byDay });
+            printTable();
             return 0;
         }
         r101::R101Run run(c);
         r101::RunParameters p{ line, from, 0 };
         run.parameters = [&p] { return p; };
-        measure(perDay, 1, [&] {
-            for (QDate d = from; d <= to; d = d.addDays(1)) {
-                p.dataAbate = d;
-                run.prepareReport();
-            }
-        });
-        benchtiming::printRows({ &floor, &byMonth, &byDay, &perDay });
+        std::vector<Row> perDay{ { "R101 daily", [&] {
+                                      for (QDate d = from; d <= to; d = d.addDays(1)) {
+                                          p.dataAbate = d;
+                                          run.prepareReport();
+                                      }
+                                  } } };
+        measure(perDay, 1);
+        rows.push_back(perDay.front());
+        printTable();
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_trend: %s\n", e.what());

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the R101 benchmarks share: the process's CPU time, best-of-N measurement with the
-// statements one run executes, and the printed table with a modelled time on a network
-// link (measured + statements x round trip).
+// statements one run executes (the rows taking turns), and the printed table with a modelled
+// time on a network link (measured + statements x round trip).
 
 #include "platform/db/query.h"
 
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 namespace benchtiming {
 
@@ -35,15 +35,22 @@ inline QString floorSql(const char *lotFilter)
         + QLatin1String(lotFilter);
 }
 
+// Takes "NAME VALUE" out of args: the value, or an empty text when NAME is not there.
+inline QString takeOption(QStringList &args, const QString &name)
+{
+    const int at = int(args.indexOf(name));
+    if (at < 0 || at + 1 >= args.size())
+        return {};
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
 // Takes "--runs N" out of args; default 5.
 inline int takeRuns(QStringList &args)
 {
-    const int at = int(args.indexOf(QStringLiteral("--runs")));
-    if (at < 0 || at + 1 >= args.size())
-        return 5;
-    const int runs = std::max(1, args.at(at + 1).toInt());
-    args.remove(at, 2);
-    return runs;
+    const QString runs = takeOption(args, QStringLiteral("--runs"));
+    return runs.isEmpty() ? 5 : std::max(1, runs.toInt());
 }
 
 inline double cpuMs()
@@ -55,40 +62,49 @@ inline double cpuMs()
 
 struct Row {
     const char *name;
+    std::function<void()> fn;
     double wallMs = 1e300;   // best of the runs
     double cpuMs = 1e300;
     qint64 statements = 0;   // of one run
 };
 
-// One warm-up run (pages in the cache, statements prepared), then the best of runs.
-inline void measure(Row &row, int runs, const std::function<void()> &fn)
+inline void measureOnce(Row &row)
 {
-    fn();
+    const qint64 before = db::Query::executedCount();
+    QElapsedTimer wall;
+    const double cpu = cpuMs();
+    wall.start();
+    row.fn();
+    row.wallMs = std::min(row.wallMs, double(wall.nsecsElapsed()) / 1e6);
+    row.cpuMs = std::min(row.cpuMs, cpuMs() - cpu);
+    row.statements = db::Query::executedCount() - before;
+}
+
+// Every row once as a warm-up (pages in the cache, statements prepared), then the rows in
+// turns, runs times, so that a busy moment of a shared machine does not fall on one row alone.
+inline void measure(std::vector<Row> &rows, int runs)
+{
+    for (Row &r : rows)
+        r.fn();
     for (int i = 0; i < runs; ++i) {
-        const qint64 before = db::Query::executedCount();
-        QElapsedTimer wall;
-        const double cpu = cpuMs();
-        wall.start();
-        fn();
-        row.wallMs = std::min(row.wallMs, double(wall.nsecsElapsed()) / 1e6);
-        row.cpuMs = std::min(row.cpuMs, cpuMs() - cpu);
-        row.statements = db::Query::executedCount() - before;
+        for (Row &r : rows)
+            measureOnce(r);
     }
 }
 
 // The table: CPU ms, wall ms, x floor (the first row), statements, modelled times.
-inline void printRows(std::initializer_list<const Row *> rows)
+inline void printRows(const std::vector<Row> &rows)
 {
-    const Row &floor = **rows.begin();
+    const Row &floor = rows.front();
     std::printf("%-20s %8s %9s %6s %10s", "", "CPU ms", "(wall ms)", "x floor", "statements");
     for (double rtt : kRoundTripsMs)
         std::printf("  %2.0f ms RTT", rtt);
     std::printf("\n");
-    for (const Row *r : rows) {
-        std::printf("%-20s %8.1f %9.1f %7.2f %10lld", r->name, r->cpuMs, r->wallMs,
-                    r->cpuMs / floor.cpuMs, r->statements);
+    for (const Row &r : rows) {
+        std::printf("%-20s %8.1f %9.1f %7.2f %10lld", r.name, r.cpuMs, r.wallMs,
+                    r.cpuMs / floor.cpuMs, r.statements);
         for (double rtt : kRoundTripsMs) {
-            const double modelled = r->cpuMs + double(r->statements) * rtt;
+            const double modelled = r.cpuMs + double(r.statements) * rtt;
             if (modelled >= 10000)
                 std::printf("  %7.1f s", modelled / 1000);
             else

@@ -814,6 +814,9 @@ void fillDatabase(sqlite3 *db, const QString &rolePassword, const DemoOptions &o
     // Planner statistics help the report's heavy queries; VACUUM leaves a compact file.
     detail::exec(db, "ANALYZE");
     detail::exec(db, "PRAGMA temp_store = FILE");   // VACUUM's copy may be large
+    // The last write syncs the file to the disk: it is renamed into place right after, and a
+    // disk that fails to store it must fail the run, not a later reader.
+    detail::exec(db, "PRAGMA synchronous = FULL");
     detail::exec(db, "VACUUM");
     detail::exec(db, "PRAGMA journal_mode = DELETE");
 }
@@ -834,10 +837,12 @@ DemoSummary createDemoDatabase(const QString &path, const QString &rolePassword,
     if (!temp.open())
         throw db::DbError(QStringLiteral("Cannot create a file beside %1: %2").arg(path, temp.errorString()));
     temp.close();
-    {
+    try {
         Database d;
         openForWriting(d, temp.fileName());
         fillDatabase(d.db, rolePassword, opt);
+    } catch (const db::DbError &e) {
+        throw db::DbError(QStringLiteral("Cannot write %1: %2").arg(path, e.message()));
     }
     QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                | QFile::ReadOther);

@@ -2,6 +2,8 @@
 
 #include "embedded/sqlitehelpers.h"
 
+#include "logic/counttext.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -19,8 +21,10 @@ struct ReadOnlyDatabase {
     sqlite3 *db = nullptr;
     explicit ReadOnlyDatabase(const QString &path)
     {
+        if (QFileInfo(path).isDir())
+            throw db::DbError(QStringLiteral("%1 is a folder, not a database file").arg(path));
         if (!QFileInfo(path).isFile())
-            throw db::DbError(QStringLiteral("%1 does not exist.").arg(path));
+            throw db::DbError(QStringLiteral("no database file %1").arg(path));
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
                             nullptr) != SQLITE_OK)
             detail::throwSqlite(db, QStringLiteral("Cannot open %1").arg(path));
@@ -105,8 +109,8 @@ QString DemoSummary::toText() const
     auto num = [&](qint64 v) { return grouped.toString(v); };
     QString t;
     t += QStringLiteral("Database:            %1 (%2 bytes)\n").arg(path, num(fileBytes));
-    t += QStringLiteral("Period:              %1 to %2, %3 slaughter days\n")
-             .arg(firstDay, lastDay).arg(slaughterDays);
+    t += QStringLiteral("Period:              %1 to %2, %3\n")
+             .arg(firstDay, lastDay, logic::countText(slaughterDays, "slaughter day", "slaughter days"));
     t += QStringLiteral("Companies:           %1\n").arg(companies);
     t += QStringLiteral("Production lines:    %1 (%2 active slaughter lines)\n")
              .arg(lines).arg(activeSlaughterLines);

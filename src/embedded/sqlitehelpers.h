@@ -8,20 +8,43 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+
 // Thin RAII wrappers over the SQLite C API, used where the embedded engine talks to
 // SQLite directly (function emulation, demo generator).
 namespace embedded::detail {
 
+// ": " and the system's reason when the last error of db is the file system's ("database or
+// disk is full" says nothing of a quota or a device); empty otherwise. SQLite's file layer
+// reports a write that ran out of space as SQLITE_FULL and keeps no errno for it.
+inline QString systemReason(sqlite3 *db)
+{
+    int error = 0;
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_FULL:
+        error = ENOSPC;
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        error = sqlite3_system_errno(db);
+        break;
+    default:
+        break;
+    }
+    return error ? QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
 [[noreturn]] inline void throwSqlite(sqlite3 *db, const QString &what)
 {
-    throw db::DbError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db))));
+    throw db::DbError(QStringLiteral("%1: %2%3").arg(what, QString::fromUtf8(sqlite3_errmsg(db)), systemReason(db)));
 }
 
 inline void exec(sqlite3 *db, const char *sql)
 {
     char *err = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db)) + systemReason(db);
         sqlite3_free(err);
         throw db::DbError(msg);
     }

@@ -57,7 +57,17 @@ extern "C" {
 
 R101_EXPORT void R101_REGISTER DBSyncXE(int32_t, int32_t, const char *params)
 {
-    module::runExport("DBSyncXE", [params] { module::dbSyncXE(QByteArray(params ? params : "")); });
+    module::runExport("DBSyncXE", [params] {
+        // The connection is not rewritten under a command that reads it: a preview whose
+        // pages are still to be generated would be left with a closed connection and no data.
+        if (module::state() == module::ModuleState::Loaded && module::moduleCodeBusy()) {
+            throw module::ModuleUnavailable(
+                "DBSyncXE called while code of the module runs (a report window reading data, "
+                "previewing or printing, or a message of the module on screen): close that window, "
+                "then call DBSyncXE again");
+        }
+        module::dbSyncXE(QByteArray(params ? params : ""));
+    });
 }
 
 R101_EXPORT void R101_REGISTER_CALLEE_POPS SetEmpresa(double codigo_empresa)

@@ -1,13 +1,23 @@
 #include "host/moduleapplication.h"
 
+#include "platform/report/moduledir.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QStringList>
 #include <QTranslator>
 #include <QWidget>
 
 #include <stdexcept>
+#include <utility>
+
+
+#ifdef Q_OS_LINUX
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace module {
 namespace {
@@ -20,26 +30,55 @@ QPointer<QWidget> &applicationWindowRef()
     return window;
 }
 
+#ifndef Q_OS_WIN
 bool hasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
+#endif
 
 // Qt's own texts (the print dialog, the standard buttons) in the user's language, from the
-// catalogues installed with Qt. A missing catalogue leaves them in English.
+// catalogues installed with Qt (on Windows, the module's translations/ folder first). A
+// missing catalogue leaves them in English.
 void loadQtTranslations(QApplication &app)
 {
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+#ifdef Q_OS_WIN
+    if (const QString dir = platform::moduleDirectory(); !dir.isEmpty())
+        folders.prepend(dir + QStringLiteral("/translations"));
+#endif
     auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(translator);
-    else
-        delete translator;
+    for (const QString &folder : std::as_const(folders)) {
+        if (translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+            app.installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
 }
+
+#ifdef Q_OS_LINUX
+bool onProcessMainThread()
+{
+    return ::getpid() == pid_t(::syscall(SYS_gettid));
+}
+#endif
 
 QApplication *createOwnApplication()
 {
+#ifdef Q_OS_LINUX
+    // The application object, and with it Qt's plugins (platform, SQL drivers) and their
+    // global objects, would belong to the calling thread; they are destroyed at process exit,
+    // after that thread has ended, and then free memory twice (a heap corrupted at exit).
+    if (!onProcessMainThread()) {
+        throw std::runtime_error("The module must be used from the process's main thread when the host has "
+                                 "no QApplication of its own: it creates its application object on the "
+                                 "calling thread, and Qt's objects must not outlive that thread. Load the "
+                                 "module and call its exports on the main thread, or create the host's "
+                                 "QApplication there first");
+    }
+#endif
     // QApplication keeps references to argc and argv for its whole life.
     static char name[] = "r101";
     static char platformOption[] = "-platform";
@@ -47,7 +86,10 @@ QApplication *createOwnApplication()
     static char *argv[] = {name, platformOption, offscreen, nullptr};
     static int argc = 0;
 #ifdef Q_OS_WIN
+    // Always a real display: the windows platform plugin, found beside the module.
     argc = 1;
+    if (const QString dir = platform::moduleDirectory(); !dir.isEmpty())
+        QCoreApplication::addLibraryPath(dir);
 #else
     argc = hasDisplay() ? 1 : 3;
 #endif

@@ -10,7 +10,8 @@ namespace module {
 // application the module creates shows Qt's own texts in the language of the default
 // locale; a host's application is left as the host set it up.
 // Throws std::runtime_error when the host runs a non-GUI application object, under which no
-// window can be created.
+// window can be created, and (Linux) when the module would have to create the application
+// object on a thread other than the process's main thread.
 //
 // Without a display (no DISPLAY or WAYLAND_DISPLAY and no QT_QPA_PLATFORM) a module-created
 // application uses the offscreen platform, so a console host is not aborted by Qt.

@@ -10,7 +10,7 @@
  *    SetEmpresa takes its one 64-bit floating-point argument on the stack and removes those
  *    8 bytes itself (R101_REGISTER_CALLEE_POPS adds stdcall); the others have no stack
  *    arguments, so nothing is removed. On Windows the stdcall export must be linked
- *    undecorated (a .def file or --kill-at) so the host finds it as "SetEmpresa".
+ *    undecorated (r101.def) so the host finds it as "SetEmpresa".
  *    Checked with gcc -m32: DBSyncXE reads the text from ECX, the report export its flag
  *    from DL, and SetEmpresa returns with "ret 8"; a caller through R101_SetEmpresa_Fn pushes
  *    the 8 bytes and leaves their removal to the export.
@@ -41,13 +41,11 @@
 #  define R101_REGISTER_CALLEE_POPS
 #endif
 
-#if defined(R101_BUILDING_MODULE)
-#  if defined(_WIN32)
-#    define R101_EXPORT __declspec(dllexport)
-#  else
-#    define R101_EXPORT __attribute__((visibility("default")))
-#  endif
+#if defined(R101_BUILDING_MODULE) && !defined(_WIN32)
+#  define R101_EXPORT __attribute__((visibility("default")))
 #else
+/* On Windows the module's export table comes from r101.def alone: a dllexport here would add
+   the stdcall export a second time under its decorated name, "SetEmpresa@8". */
 #  define R101_EXPORT
 #endif
 

@@ -165,7 +165,16 @@ void erase(Entry &entry, bool forward)
     blank(entry.text, entry.cursor, 1);
 }
 
-std::optional<QDate> dateOf(const QString &text)
+namespace {
+
+struct DayMonthYear {
+    int day;
+    int month;
+    int year;
+};
+
+// The three numbers of a complete text, whether or not they make a day.
+std::optional<DayMonthYear> partsOf(const QString &text)
 {
     if (text.size() != kLength || text[2] != u'/' || text[5] != u'/')
         return std::nullopt;
@@ -179,9 +188,41 @@ std::optional<QDate> dateOf(const QString &text)
         return std::nullopt;
     if (yearDigits == 2)
         *year += 2000;
-    const QDate date(*year, *month, *day);
+    return DayMonthYear{*day, *month, *year};
+}
+
+} // namespace
+
+std::optional<QDate> dateOf(const QString &text)
+{
+    const std::optional<DayMonthYear> parts = partsOf(text);
+    if (!parts)
+        return std::nullopt;
+    const QDate date(parts->year, parts->month, parts->day);
     if (!date.isValid())
         return std::nullopt;
+    return date;
+}
+
+std::optional<QDate> dateOfTyped(const QString &text, bool *impossible)
+{
+    if (impossible)
+        *impossible = false;
+    Entry entry;
+    entry.text = textOf(QDate());
+    for (const QChar key : text) {
+        if (!type(entry, key))
+            return std::nullopt;
+    }
+    const std::optional<DayMonthYear> parts = partsOf(entry.text);
+    if (!parts)
+        return std::nullopt;
+    const QDate date(parts->year, parts->month, parts->day);
+    if (!date.isValid()) {
+        if (impossible)
+            *impossible = true;
+        return std::nullopt;
+    }
     return date;
 }
 

@@ -45,4 +45,10 @@ void erase(Entry &entry, bool forward);
 // end in blanks ("1_" is 1); the year takes two digits (20yy) or four.
 std::optional<QDate> dateOf(const QString &text);
 
+// A whole text typed key by key into the cleared field, read as the field reads it:
+// "26112026", "1/3/26", "1.3.26" and "01/03/2026" are all 01/03/2026 or 26/11/2026. Nothing
+// when a key is refused or the date is incomplete or impossible; impossible (when given) is
+// set when every part is there but no such day exists ("31/02/2026").
+std::optional<QDate> dateOfTyped(const QString &text, bool *impossible = nullptr);
+
 } // namespace dateentry

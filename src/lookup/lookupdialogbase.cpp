@@ -6,6 +6,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/query.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -26,13 +27,11 @@ namespace lookup {
 
 namespace {
 
-QToolButton *makeToolButton(QWidget *parent, const QString &objectName, const QString &caption,
-                            QStyle::StandardPixmap glyph)
+QToolButton *makeToolButton(QWidget *parent, const QString &objectName, const QString &caption)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setText(caption);
-    button->setIcon(parent->style()->standardIcon(glyph));
     button->setIconSize(QSize(12, 12));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);  // flat
@@ -78,19 +77,19 @@ void LookupDialogBase::buildToolBar()
     m_toolBar->setPalette(palette);
     m_toolBar->setStyleSheet(QStringLiteral("#ToolBar1 { border-bottom: 1px solid #a0a0a0; background: white; }"));
 
-    B_OK = makeToolButton(m_toolBar, QStringLiteral("B_OK"), QStringLiteral("&OK"),
-                          QStyle::SP_DialogOkButton);
-    B_Cancela = makeToolButton(m_toolBar, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
-                               QStyle::SP_DialogCancelButton);
+    B_OK = makeToolButton(m_toolBar, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    setIconWhenShown(B_OK, QStyle::SP_DialogOkButton);
+    B_Cancela = makeToolButton(m_toolBar, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    setIconWhenShown(B_Cancela, QStyle::SP_DialogCancelButton);
     auto *divider = new QFrame(m_toolBar);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
-    B_Localiza = makeToolButton(m_toolBar, QStringLiteral("B_Localiza"),
-                                QStringLiteral("&Localizar"), QStyle::SP_FileDialogContentsView);
+    B_Localiza = makeToolButton(m_toolBar, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
+    setIconWhenShown(B_Localiza, QStyle::SP_FileDialogContentsView);
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
-    B_Tabela = makeToolButton(m_toolBar, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"),
-                              QStyle::SP_FileDialogDetailedView);
+    B_Tabela = makeToolButton(m_toolBar, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+    setIconWhenShown(B_Tabela, QStyle::SP_FileDialogDetailedView);
     B_Tabela->setVisible(false);
 
     auto *layout = new QHBoxLayout(m_toolBar);
@@ -122,8 +121,7 @@ void LookupDialogBase::buildSearchControls()
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems(operatorItems());
-    // 81 pixels, or what this style needs to show the longest operator in full.
-    ComboBox2->setFixedWidth(qMax(81, ComboBox2->sizeHint().width()));
+    ComboBox2->setFixedWidth(81);   // widened for the style's font by decorate()
     ComboBox2->setAccessibleName(QStringLiteral("Operador"));
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
@@ -136,18 +134,44 @@ void LookupDialogBase::buildSearchControls()
     Word_Search->installEventFilter(this);
     connect(Word_Search, &QLineEdit::textChanged, this, &LookupDialogBase::Word_SearchChange);
 
-    QFont small = font();
-    small.setBold(true);
-    small.setPointSizeF(small.pointSizeF() * 0.85);
     RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
     RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    RadioMaiuscula->setChecked(true);
+}
+
+void LookupDialogBase::setIconWhenShown(QAbstractButton *button, QStyle::StandardPixmap glyph)
+{
+    if (m_decorated)
+        button->setIcon(style()->standardIcon(glyph));
+    else
+        m_icons.emplace_back(button, glyph);
+}
+
+void LookupDialogBase::decorate()
+{
+    for (const auto &[button, glyph] : m_icons)
+        button->setIcon(style()->standardIcon(glyph));
+    m_icons.clear();
+    // 81 pixels, or what this style needs to show the longest operator in full.
+    ComboBox2->setFixedWidth(qMax(81, ComboBox2->sizeHint().width()));
+    QFont small = font();
+    small.setBold(true);
+    small.setPointSizeF(small.pointSizeF() * 0.85);
     for (QRadioButton *radio : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
         radio->setFont(small);
-    RadioMaiuscula->setChecked(true);
+}
+
+bool LookupDialogBase::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && !m_decorated) {
+        m_decorated = true;
+        decorate();
+    }
+    return QDialog::event(event);
 }
 
 void LookupDialogBase::buildMenus()

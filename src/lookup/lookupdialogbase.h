@@ -4,9 +4,13 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <QStyle>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
+class QAbstractButton;
 class QAbstractItemView;
 class QAction;
 class QComboBox;
@@ -121,6 +125,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The dialogs are created when the module loads and may never be shown: their icons
+    // (decoded images) and fonts (the font database) are made when the window is polished
+    // for its first showing. decorate() runs then, once; a dialog adds its own fonts.
+    void setIconWhenShown(QAbstractButton *button, QStyle::StandardPixmap glyph);
+    virtual void decorate();
+    bool event(QEvent *event) override;
+
 private:
     void buildToolBar();
     void buildSearchControls();
@@ -128,6 +139,8 @@ private:
 
     QWidget *m_toolBar = nullptr;
     QStringList m_executed;
+    std::vector<std::pair<QAbstractButton *, QStyle::StandardPixmap>> m_icons;
+    bool m_decorated = false;
 };
 
 } // namespace lookup

@@ -63,11 +63,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(db::Connection &connection, QWidget *pare
     DBGrid1->setModel(DataSource1);
     attachGrid(DBGrid1);
     DBGrid1->verticalHeader()->setVisible(true);  // row indicator
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
     QHeaderView *titles = DBGrid1->horizontalHeader();
-    QFont bold = titles->font();
-    bold.setBold(true);
-    titles->setFont(bold);
     titles->setSectionsClickable(true);
     titles->setHighlightSections(true);
     titles->setSectionResizeMode(QHeaderView::Interactive);
@@ -153,6 +149,16 @@ QVariant TF_PesquisaGlobal7::currentValue(int resultField)
         return QVariant();
     const db::Field field = cdsMain->field(index);
     return field.isNull() ? QVariant() : field.value();
+}
+
+void TF_PesquisaGlobal7::decorate()
+{
+    lookup::LookupDialogBase::decorate();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
+    QHeaderView *titles = DBGrid1->horizontalHeader();
+    QFont bold = titles->font();
+    bold.setBold(true);
+    titles->setFont(bold);
 }
 
 void TF_PesquisaGlobal7::showEvent(QShowEvent *event)

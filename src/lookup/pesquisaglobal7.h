@@ -39,6 +39,7 @@ protected:
     void showCurrentRow() override;
     void cdsMainAfterOpen() override;
     void showEvent(QShowEvent *event) override;
+    void decorate() override;
     void gridDoubleClick() override { DBGrid1DblClick(); }
 
 private:

@@ -41,13 +41,11 @@ int wholeNumber(const QVariant &v, const char *what)
     return n;
 }
 
-QToolButton *makeSelectionButton(QWidget *parent, const QString &name, const QString &hint,
-                                 QStyle::StandardPixmap glyph)
+QToolButton *makeSelectionButton(QWidget *parent, const QString &name, const QString &hint)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(glyph));
     button->setAutoRaise(true);
     button->setFixedSize(28, 27);
     return button;
@@ -136,11 +134,14 @@ void TF_PesquisaGlobal7Report::buildLayout()
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     pnlMultiplasSelecao->setFixedHeight(25 + 4);
     b_SelecionarTodos = makeSelectionButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
-                                            QStringLiteral("Selecionar Todos"), QStyle::SP_DialogYesButton);
+                                            QStringLiteral("Selecionar Todos"));
+    setIconWhenShown(b_SelecionarTodos, QStyle::SP_DialogYesButton);
     b_DesmarcarTodos = makeSelectionButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
-                                           QStringLiteral("Desmarcar Todos"), QStyle::SP_DialogNoButton);
+                                           QStringLiteral("Desmarcar Todos"));
+    setIconWhenShown(b_DesmarcarTodos, QStyle::SP_DialogNoButton);
     b_InverterSelecao = makeSelectionButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
-                                            QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload);
+                                            QStringLiteral("Inverter Seleção"));
+    setIconWhenShown(b_InverterSelecao, QStyle::SP_BrowserReload);
     auto *buttons = new QHBoxLayout(pnlMultiplasSelecao);
     buttons->setContentsMargins(2, 1, 2, 1);
     buttons->setSpacing(2);

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace session {
 namespace {
 
@@ -26,7 +30,15 @@ QString hostExecutableDir()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     // No application object yet (a host without Qt): ask the system for the executable.
+#ifdef Q_OS_WIN
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return QString();
+    return QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath();
+#else
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+#endif
 }
 
 QString logDirectory(const QString &baseDir)

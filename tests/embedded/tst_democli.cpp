@@ -1,4 +1,6 @@
 // The r101 tool's demo-db and summary commands, run as a user would.
+#include "facility.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -44,7 +46,7 @@ void TestDemoCli::initTestCase()
     QVERIFY(m_dir.isValid());
     m_tool = qEnvironmentVariable("R101_BINARY_DIR") + QStringLiteral("/app/r101/r101");
     if (!QFileInfo::exists(m_tool))
-        QSKIP("the r101 tool is not built");
+        R101_SKIP_MISSING("the r101 tool is not built");
 }
 
 void TestDemoCli::commands_data()
@@ -60,7 +62,7 @@ void TestDemoCli::commands_data()
     QTest::newRow("force") << words({"demo-db", "x.db", "--days", "3", "--force"}) << 0 << "Generated in";
     QTest::newRow("summary option") << words({"demo-db", "--summary", "x.db"}) << 0 << "Busiest line-day";
     QTest::newRow("summary command") << words({"summary", "x.db"}) << 0 << "Lots:";
-    QTest::newRow("summary of missing file") << words({"summary", "none.db"}) << 1 << "does not exist";
+    QTest::newRow("summary of missing file") << words({"summary", "none.db"}) << 1 << "no database file none.db";
     QTest::newRow("bad scale") << words({"demo-db", "y.db", "--scale", "huge"}) << 2 << "--scale";
     QTest::newRow("bad days") << words({"demo-db", "y.db", "--days", "0"}) << 2 << "--days";
     QTest::newRow("no path") << words({"demo-db"}) << 2 << "usage";
@@ -125,7 +127,7 @@ void TestDemoCli::rolePasswordSetting()
     QVERIFY(dir.isValid());
     QCOMPARE(run(dir.path(), words({"demo-db", "r.db", "--days", "1"}), generatedWith), 0);
     QString err;
-    QCOMPARE(run(dir.path(), words({"lines", "--db", "r.db"}), runWith, &err), exitCode);
+    QCOMPARE(run(dir.path(), words({"lines", "--db", "r.db", "--company", "1"}), runWith, &err), exitCode);
     QVERIFY2(err.contains(message), qPrintable(err));
     if (!runWith.isEmpty())
         QVERIFY(!err.contains(runWith));   // never shown

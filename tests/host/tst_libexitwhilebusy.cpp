@@ -1,8 +1,9 @@
-// A Qt host (its own QApplication) whose timer calls LibExit while code of the module runs,
-// inside a modal report export or in a non-modal report window: the run reading its data,
-// the preview, the print dialog, the clock warning and the message box of a failed run.
-// LibExit refuses with the error a host without its own application object gets, the running
-// command goes on to its end, and LibExit succeeds once it is over. The exports are compiled
+// A Qt host (its own QApplication) whose timer calls LibExit, or DBSyncXE with another
+// database, while code of the module runs, inside a modal report export or in a non-modal
+// report window: the run reading its data, the preview, the print dialog, the clock warning
+// and the message box of a failed run. The export refuses with the error a host without its
+// own application object gets, the running command goes on to its end on the connection it
+// started with, and LibExit succeeds once it is over. The exports are compiled
 // in, so the test sets the server's clock and makes statements fail.
 
 #include "r101fixture.h"
@@ -13,7 +14,9 @@
 #include "widgets/speedbutton.h"
 #include "host/modulelifecycle.h"
 #include "host/r101exports.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/report/viewer.h"
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 #include "session/globallibrary.h"
 
@@ -57,8 +60,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void libExitIsRefusedWhileModuleCodeRuns_data();
-    void libExitIsRefusedWhileModuleCodeRuns();
+    void exportIsRefusedWhileModuleCodeRuns_data();
+    void exportIsRefusedWhileModuleCodeRuns();
 
 private:
     QTemporaryDir m_dir;
@@ -87,37 +90,49 @@ void TestLibExitWhileBusy::cleanup()
     db::Query::setFaultHook(nullptr);
 }
 
-void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns_data()
+void TestLibExitWhileBusy::exportIsRefusedWhileModuleCodeRuns_data()
 {
     QTest::addColumn<Moment>("moment");
     QTest::addColumn<bool>("modal");   // else the host's own loop runs the window's command
-    QTest::newRow("reading the report's data") << Moment::DataPhase << true;
-    QTest::newRow("preview open") << Moment::Preview << true;
-    QTest::newRow("print dialog open") << Moment::PrintDialog << true;
-    QTest::newRow("clock warning open") << Moment::ClockWarning << true;
-    QTest::newRow("a failed run's message over the window") << Moment::ErrorMessage << true;
-    QTest::newRow("non-modal: reading the report's data") << Moment::DataPhase << false;
-    QTest::newRow("non-modal: print dialog open") << Moment::PrintDialog << false;
-    QTest::newRow("non-modal: a failed run's message over the window") << Moment::ErrorMessage << false;
+    QTest::addColumn<bool>("reconnect");   // DBSyncXE to a missing database, else LibExit
+    QTest::newRow("reading the report's data") << Moment::DataPhase << true << false;
+    QTest::newRow("preview open") << Moment::Preview << true << false;
+    QTest::newRow("print dialog open") << Moment::PrintDialog << true << false;
+    QTest::newRow("clock warning open") << Moment::ClockWarning << true << false;
+    QTest::newRow("a failed run's message over the window") << Moment::ErrorMessage << true << false;
+    QTest::newRow("non-modal: reading the report's data") << Moment::DataPhase << false << false;
+    QTest::newRow("non-modal: print dialog open") << Moment::PrintDialog << false << false;
+    QTest::newRow("non-modal: a failed run's message over the window") << Moment::ErrorMessage << false << false;
+    QTest::newRow("reconnect while reading the report's data") << Moment::DataPhase << true << true;
+    QTest::newRow("reconnect with the preview open") << Moment::Preview << true << true;
+    QTest::newRow("reconnect with the print dialog open") << Moment::PrintDialog << true << true;
+    QTest::newRow("non-modal: reconnect while reading the report's data") << Moment::DataPhase << false << true;
 }
 
-void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
+void TestLibExitWhileBusy::exportIsRefusedWhileModuleCodeRuns()
 {
     QFETCH(Moment, moment);
     QFETCH(bool, modal);
+    QFETCH(bool, reconnect);
+    const QByteArray missing = "SERVER NAME=sqlite:" + m_dir.filePath(QStringLiteral("missing.db")).toLocal8Bit()
+        + "\r\nUSER NAME=TESTE\r\nDEFAULT COMPANY=1";
     if (moment == Moment::ClockWarning)
         embedded::setServerClock([] { return QDateTime::currentDateTime().addSecs(6 * 3600); });
     const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
     QFile::remove(pdf);
 
-    QString refusal = QStringLiteral("LibExit not called");
+    QString refusal = QStringLiteral("not called");
+    int previewPages = -1;
     bool commanded = false;
     bool finished = false;
     bool sawPreview = false;
     QString sawBox;
     auto libExitOnce = [&] {
-        if (refusal == QLatin1String("LibExit not called")) {
-            LibExit();
+        if (refusal == QLatin1String("not called")) {
+            if (reconnect)
+                DBSyncXE(0, 0, missing.constData());
+            else
+                LibExit();
             refusal = lastError();
         }
     };
@@ -156,6 +171,12 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
             sawPreview = true;
             if (moment == Moment::Preview)
                 libExitOnce();
+            // The pages, as the page field's first focus generates them (none when that fails).
+            try {
+                preview->NumEdit1Enter(preview);
+            } catch (const std::exception &) {
+            }
+            previewPages = preview->ppViewer1->PageCount();
             preview->close();
         } else if (auto *dialog = qobject_cast<QPrintDialog *>(active)) {
             libExitOnce();
@@ -178,8 +199,16 @@ void TestLibExitWhileBusy::libExitIsRefusedWhileModuleCodeRuns()
         QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
     host.stop();
 
-    QVERIFY2(refusal.contains(QLatin1String("close that window, then call LibExit again")), qPrintable(refusal));
+    const QString again = reconnect ? QStringLiteral("close that window, then call DBSyncXE again")
+                                    : QStringLiteral("close that window, then call LibExit again");
+    QVERIFY2(refusal.contains(again), qPrintable(refusal));
     QVERIFY(Global_Library);
+    if (reconnect) {
+        QVERIFY2(Global_Library->DBXConnection->param(QStringLiteral("Database")).endsWith(m_database),
+                 "the connection the run started with is kept");
+        if (sawPreview)
+            QVERIFY2(previewPages > 0, "the preview's pages were generated");
+    }
     // The command ran to its end.
     if (moment == Moment::DataPhase || moment == Moment::Preview)
         QVERIFY(sawPreview);

@@ -57,9 +57,11 @@ private slots:
     void cleanupTestCase();
     void eachStatementFailsInTurn_data();
     void eachStatementFailsInTurn();
+    void failedReconnectOpensNoPreview();
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_params;
     // The session under the fault hook: statement number failAt (1-based) fails; 0: none.
     Session runSession(int failAt);
 };
@@ -69,7 +71,8 @@ void TestRunFaults::initTestCase()
     QVERIFY(m_dir.isValid());
     const QString database = fixture::createDatabase(m_dir);
     module::load();
-    module::dbSyncXE("SERVER NAME=sqlite:" + database.toLocal8Bit() + "\r\nUSER NAME=TESTE\r\nDEFAULT COMPANY=1");
+    m_params = "SERVER NAME=sqlite:" + database.toLocal8Bit() + "\r\nUSER NAME=TESTE\r\nDEFAULT COMPANY=1";
+    module::dbSyncXE(m_params);
 }
 
 void TestRunFaults::cleanupTestCase()
@@ -159,6 +162,58 @@ void TestRunFaults::eachStatementFailsInTurn()
     QCOMPARE(next.exportError, QString());
     QCOMPARE(next.messages, QStringList());
     QCOMPARE(next.previews, 1);
+}
+
+// The host points the module at a database that is not there while the report window is
+// open: the next preview fails with the connection's error and opens no preview; the window
+// stays usable, and once the host points it back, the next preview shows its pages.
+void TestRunFaults::failedReconnectOpensNoPreview()
+{
+    const QByteArray missing = "SERVER NAME=sqlite:" + m_dir.filePath(QStringLiteral("missing.db")).toLocal8Bit()
+        + "\r\nUSER NAME=TESTE\r\nDEFAULT COMPANY=1";
+    QStringList messages;
+    QList<int> previews;   // pages of each preview shown
+    QString reconnectError;
+    bool guardReleased = false;
+    forms::setMessageBoxHook([&messages](QWidget *, QMessageBox::Icon, const QString &, const QString &text,
+                                         QMessageBox::StandardButtons) {
+        messages << text;
+        return QMessageBox::Ok;
+    });
+    forms::setExecHook([&](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TCF_Preview7 *>(dialog)) {
+            preview->NumEdit1Enter(preview);
+            previews << preview->ppViewer1->PageCount();
+            return 0;
+        }
+        auto *window = qobject_cast<ReportWindow *>(dialog);
+        if (!window)
+            return 0;
+        window->show();
+        window->cxDateEditDataAbate->setDate(fixture::kDay);
+        window->DBLookupComboBoxLinha->setCurrentIndex(
+            window->DBLookupComboBoxLinha->findText(QStringLiteral("Abate Norte")));
+        try {
+            module::dbSyncXE(missing);
+        } catch (const std::exception &e) {
+            reconnectError = QString::fromUtf8(e.what());
+        }
+        window->B_Visualiza->click();
+        guardReleased = !window->commandRunning();
+        module::dbSyncXE(m_params);
+        window->B_Visualiza->click();
+        window->hide();
+        return 0;
+    });
+    Ex_F_RResumoDesclassificacoesRastreabilidade(0, 1);
+    QCOMPARE(QString::fromUtf8(module::lastErrorText()), QString());
+    QVERIFY2(reconnectError.contains(QLatin1String("missing.db")), qPrintable(reconnectError));
+    QVERIFY(guardReleased);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.constFirst().contains(QLatin1String("missing.db")), qPrintable(messages.constFirst()));
+    QCOMPARE(previews.size(), 1);   // the second run's only
+    QVERIFY(previews.constFirst() > 0);
+    QCOMPARE(previewWindowsAlive(), 0);
 }
 
 QTEST_MAIN(TestRunFaults)

@@ -28,7 +28,7 @@ const QHash<QString, QStringList> &dependencies()
         {u"widgets"_s, {u"logic"_s, u"platform/report"_s, u"platform/db"_s}},
         {u"session"_s, {u"embedded"_s, u"platform/db"_s}},
         {u"embedded"_s, {u"platform/db"_s}},
-        {u"db/sqlite"_s, {u"embedded"_s, u"platform/db"_s}},
+        {u"db/sqlite"_s, {u"embedded"_s, u"logic"_s, u"platform/db"_s}},
         {u"integration"_s, {}},
         {u"platform/report"_s, {u"platform/db"_s}},
         {u"platform/db"_s, {}},

@@ -3,6 +3,7 @@
 #include "widgets/uihooks.h"
 #include "logic/lookupsql.h"
 #include "lookup/pesquisaglobal7.h"
+#include "lookup/pesquisaglobal7report.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/db/dberror.h"
@@ -62,6 +63,8 @@ private slots:
     void searchWithoutOperatorShowsError();
     void confirmOnEmptyGridGivesNull();
     void shownAsDesigned();
+    void iconsAndFontsWaitForShowing_data();
+    void iconsAndFontsWaitForShowing();
 
 private:
     QVariant open(const std::function<void()> &act, int resultField = kSigla,
@@ -544,6 +547,42 @@ void TestPesquisaGlobal7::shownAsDesigned()
     QCOMPARE(faults, QStringList());
     QCOMPARE(names, (QStringList{QStringLiteral("Coluna"), QStringLiteral("Operador"),
                                  QStringLiteral("Texto a localizar"), QStringLiteral("Resultado da pesquisa")}));
+}
+
+void TestPesquisaGlobal7::iconsAndFontsWaitForShowing_data()
+{
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<QStringList>("iconButtons");
+    const QStringList shared{ u"B_OK"_qs, u"B_Cancela"_qs, u"B_Localiza"_qs, u"B_Tabela"_qs };
+    QTest::newRow("single selection") << false << shared;
+    QTest::newRow("multiple selection")
+        << true << shared + QStringList{ u"b_SelecionarTodos"_qs, u"b_DesmarcarTodos"_qs, u"b_InverterSelecao"_qs };
+}
+
+// Created as the module's load creates them, the dialogs decode no icon and set no font of
+// their own; polishing for the first showing gives them both.
+void TestPesquisaGlobal7::iconsAndFontsWaitForShowing()
+{
+    QFETCH(bool, multiple);
+    QFETCH(QStringList, iconButtons);
+    std::unique_ptr<lookup::LookupDialogBase> dialog;
+    if (multiple)
+        dialog = std::make_unique<TF_PesquisaGlobal7Report>(*m_db->connection);
+    else
+        dialog = std::make_unique<TF_PesquisaGlobal7>(*m_db->connection);
+    for (const QString &name : iconButtons) {
+        const auto *button = dialog->findChild<QToolButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        QVERIFY2(button->icon().isNull(), qPrintable(name));
+    }
+    QVERIFY(!dialog->RadioMaiuscula->testAttribute(Qt::WA_SetFont));
+
+    dialog->ensurePolished();
+    for (const QString &name : iconButtons)
+        QVERIFY2(!dialog->findChild<QToolButton *>(name)->icon().isNull(), qPrintable(name));
+    for (const QRadioButton *radio : { dialog->RadioMaiuscula, dialog->RadioMinuscula, dialog->RadioIdentico })
+        QVERIFY(radio->font().bold());
+    QVERIFY(dialog->ComboBox2->width() >= 81);
 }
 
 QTEST_MAIN(TestPesquisaGlobal7)

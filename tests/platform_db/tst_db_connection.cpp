@@ -78,6 +78,7 @@ private slots:
     void initializerFailureCloses();
     void beforeConnectMayRewriteParams();
     void statementOpensConnectionAfterSetUp();
+    void odbcConnectionString();
     void qtConnectionIsOwnedAndRemoved();
     void scrubSecret_data();
     void scrubSecret();
@@ -118,7 +119,7 @@ void TestConnection::engineFor()
 {
     QFETCH(QString, database);
     QFETCH(Engine, engine);
-    SqliteFile f({});
+    TestDatabase f({});
     database.replace(QLatin1String("$EXISTING"), f.path);
     QCOMPARE(Connection::engineFor(database), engine);
 }
@@ -165,7 +166,7 @@ void TestConnection::badDatabase()
 
 void TestConnection::readOnlyByDefault()
 {
-    SqliteFile f({QStringLiteral("CREATE TABLE t (a INTEGER)")});
+    TestDatabase f({QStringLiteral("CREATE TABLE t (a INTEGER)")});
     auto c = f.connect();
     db::Query q(*c);
     q.setSql(QStringLiteral("INSERT INTO t VALUES (1)"));
@@ -252,7 +253,7 @@ void TestConnection::rewriteCloses()
     QFETCH(QString, before);
     QFETCH(QString, after);
     QFETCH(bool, closes);
-    SqliteFile f({});
+    TestDatabase f({});
     const QString dbValue = QStringLiteral("sqlite:") + f.path;
     before.replace(QLatin1String("$DB"), dbValue);
     after.replace(QLatin1String("$DB"), dbValue);
@@ -268,7 +269,7 @@ void TestConnection::rewriteCloses()
 
 void TestConnection::hooksRunInOrder()
 {
-    SqliteFile f({});
+    TestDatabase f({});
     QStringList log;
     Connection::setEmbeddedInitializer([&](Connection &c) {
         QVERIFY(c.isOpen());
@@ -295,7 +296,7 @@ void TestConnection::hooksRunInOrder()
 
 void TestConnection::afterConnectFailureLeavesOpen()
 {
-    SqliteFile f({});
+    TestDatabase f({});
     auto c = f.connect();
     int runs = 0;
     c->afterConnect = [&](Connection &) {
@@ -314,7 +315,7 @@ void TestConnection::afterConnectFailureLeavesOpen()
 
 void TestConnection::initializerFailureCloses()
 {
-    SqliteFile f({});
+    TestDatabase f({});
     Connection::setEmbeddedInitializer([](Connection &) {
         throw DbError(QStringLiteral("cannot attach schemas"));
     });
@@ -330,7 +331,7 @@ void TestConnection::initializerFailureCloses()
 
 void TestConnection::beforeConnectMayRewriteParams()
 {
-    SqliteFile f({});
+    TestDatabase f({});
     Connection main(QStringLiteral("main"));
     main.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + f.path);
     main.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("12"));
@@ -348,7 +349,7 @@ void TestConnection::beforeConnectMayRewriteParams()
 
 void TestConnection::statementOpensConnectionAfterSetUp()
 {
-    SqliteFile f({});
+    TestDatabase f({});
     auto c = f.connect();
     QStringList log;
     c->afterConnect = [&](Connection &con) {
@@ -376,9 +377,32 @@ void TestConnection::statementOpensConnectionAfterSetUp()
     QCOMPARE(again.fieldByName(QStringLiteral("N")).asInteger(), 1);
 }
 
+// "odbc:" hands the connection string to QODBC as given, with the user and a password whose
+// ';' is braced so that it adds no attribute; the ODBC route counts as Oracle. SQLite's ODBC
+// driver stands in for Oracle's.
+void TestConnection::odbcConnectionString()
+{
+    if (const QString why = dbtest::missingDriver(dbtest::kOdbc); !why.isEmpty())
+        R101_SKIP_MISSING(qPrintable(why));
+    TestDatabase f({QStringLiteral("CREATE TABLE abate (lote INTEGER)"), QStringLiteral("INSERT INTO abate VALUES (1)")});
+    Connection c(QStringLiteral("odbc"));
+    c.setParam(QStringLiteral("Database"), QStringLiteral("odbc:DRIVER={SQLite3};Database=") + f.path);
+    c.setParam(QStringLiteral("User_Name"), QStringLiteral("scott"));
+    c.setParam(QStringLiteral("Password"), QStringLiteral("ti;ger"));
+    int setUps = 0;
+    c.afterConnect = [&](Connection &) { ++setUps; };
+    db::Query q(c);
+    q.setSql(QStringLiteral("SELECT count(*) AS N FROM abate"));
+    q.open();
+    QCOMPARE(setUps, 1);
+    QCOMPARE(c.engine(), Engine::Oracle);
+    QCOMPARE(c.database().driverName(), QStringLiteral("QODBC"));
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 1);
+}
+
 void TestConnection::qtConnectionIsOwnedAndRemoved()
 {
-    SqliteFile f({});
+    TestDatabase f({});
     QVERIFY(ourQtConnections().isEmpty());
     {
         auto a = f.connect(QStringLiteral("same"));
@@ -432,6 +456,16 @@ void TestConnection::scrubSecret_data()
     QTest::newRow("piece after ; echoed alone") << "unknown attribute 'cd2'" << "ab1;cd2"
                                                 << "unknown attribute '***'";
     QTest::newRow("pieces between braces") << "Xy and Vb4" << "Pw7q;Zk9}Xy{Vb4" << "*** and ***";
+    // A password last in a quoted connection string: only the value goes, the driver's
+    // reason after the closing quote stays.
+    QTest::newRow("known password last, reason after")
+        << "database 'DBQ=x;PWD=plainpw': [unixODBC] Can't open lib 'O'" << "plainpw"
+        << "database 'DBQ=x;PWD=***': [unixODBC] Can't open lib 'O'";
+    QTest::newRow("unknown password last, reason after")
+        << "database \"DBQ=x;PWD=plainpw\": Can't open lib" << ""
+        << "database \"DBQ=x;PWD=***\": Can't open lib";
+    QTest::newRow("masked value followed by text") << "PWD=plainpw user scott in 3 ms" << "plainpw"
+                                                   << "PWD=*** user scott in 3 ms";
 }
 
 void TestConnection::scrubSecret()
@@ -555,7 +589,7 @@ void TestConnection::statementErrorNeverHoldsPassword()
 // inner guard does not end the outer one's transaction.
 void TestConnection::readTransactionIsOneSnapshot()
 {
-    SqliteFile f({ QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("CREATE TABLE t (x)"),
+    TestDatabase f({ QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("CREATE TABLE t (x)"),
                    QStringLiteral("INSERT INTO t VALUES (1)") });
     Connection writer(QStringLiteral("writer"));
     writer.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + f.path);
@@ -592,7 +626,7 @@ void TestConnection::readTransactionEnds_data()
 void TestConnection::readTransactionEnds()
 {
     QFETCH(GuardEnd, end);
-    SqliteFile f({ QStringLiteral("CREATE TABLE t (x)") });
+    TestDatabase f({ QStringLiteral("CREATE TABLE t (x)") });
     auto c = f.connect();
     bool threw = false;
     try {

@@ -46,6 +46,8 @@ QString errorOf(const std::function<void()> &f)
 class TestDataSet : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { dbtest::addDriverRows(); }
+    void init() { DBTEST_USE_DRIVER(); }
     void navigation();
     void navigationOnEmpty();
     void fieldLookup_data();
@@ -346,7 +348,8 @@ void TestDataSet::providerFlagDefaults()
 
 void TestDataSet::clientDataSetCopiesProvider()
 {
-    SqliteFile file({u"CREATE TABLE lote (id NUMBER(8), sigla VARCHAR2(5))"_s,
+    DBTEST_SQLITE_TEXT();
+    TestDatabase file({u"CREATE TABLE lote (id NUMBER(8), sigla VARCHAR2(5))"_s,
                      u"INSERT INTO lote VALUES (10, 'CN')"_s, u"INSERT INTO lote VALUES (20, 'UE')"_s});
     auto c = file.connect();
     db::Query q(*c);
@@ -368,7 +371,11 @@ void TestDataSet::clientDataSetCopiesProvider()
     cds.open();
     QVERIFY(!q.active());
     QCOMPARE(cds.recordCount(), 2);
-    QCOMPARE(cds[u"id"_s].dataType(), FieldType::Int32);
+    // The provider's types (NUMBER(8) is Int32 on the embedded engine; SQLite's ODBC driver
+    // reports it as text).
+    QCOMPARE(cds[u"id"_s].dataType(), providerDefs.at(0).type);
+    if (dbtest::driver() == dbtest::kSqlite)
+        QCOMPARE(cds[u"id"_s].dataType(), FieldType::Int32);
     QVERIFY(cds[u"ID"_s].providerFlags().testFlag(db::pfInKey));
     QVERIFY(!cds[u"SIGLA"_s].providerFlags().testFlag(db::pfInKey));
 
@@ -387,12 +394,13 @@ void TestDataSet::clientDataSetCopiesProvider()
 
 void TestDataSet::clientDataSetWithoutProvider()
 {
+    DBTEST_SQLITE_TEXT();
     db::ClientDataSet cds;
     QCOMPARE(errorOf([&] { cds.open(); }), u"Missing data provider"_s);
     QVERIFY(!cds.active());
 
     // A failing provider query leaves both closed and reports the database's message.
-    SqliteFile file({});
+    TestDatabase file({});
     auto c = file.connect();
     db::Query q(*c);
     q.setSql(u"SELECT * FROM nope"_s);

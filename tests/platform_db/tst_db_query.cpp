@@ -4,12 +4,15 @@
 #include "platform/db/typemapping.h"
 
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QtTest>
 
 #include <sqlite3.h>
 
 #include <functional>
+
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 using db::DbError;
@@ -46,6 +49,52 @@ QList<int> column(Query &q, const QString &name)
     return out;
 }
 
+// Date texts as read with Qt's general date parser, format after format: what the date
+// columns of the embedded engine are checked against.
+QDateTime referenceDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *f : { db::kEmbeddedDateFormat, "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd" }) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+bool referenceCanonical(const QString &text)
+{
+    static const QRegularExpression re(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s);
+    // The pattern's end also matches before a final line break, which is no canonical text.
+    return re.match(text).hasMatch() && !text.endsWith(u'\n') && referenceDate(text).isValid();
+}
+
+// Sets the process's time zone for local-time conversions; restores it when destroyed.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const QByteArray &tz) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        if (tz.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", tz);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
 } // namespace
 
 using Change = std::function<void(db::Connection &, Query &)>;
@@ -54,11 +103,15 @@ Q_DECLARE_METATYPE(Change)
 class TestQuery : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { dbtest::addDriverRows(); }
+    void init() { DBTEST_USE_DRIVER(); }
     void declaredTypes_data();
     void declaredTypes();
     void expressionColumns_data();
     void expressionColumns();
     void expressionNumberHoldsHalves();
+    void dateTextsAsTheGeneralParser_data();
+    void dateTextsAsTheGeneralParser();
     void serverFieldMapping_data();
     void serverFieldMapping();
     void paramNames_data();
@@ -85,30 +138,57 @@ void TestQuery::declaredTypes_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("precision");
     QTest::addColumn<int>("scale");
+    // What arrives through QODBC with SQLite's ODBC driver, which reports NUMBER(p,s) as text
+    // and DATE as a date without its time (Oracle's driver reports DECIMAL and TIMESTAMP), and
+    // no precision or scale.
+    QTest::addColumn<FieldType>("odbcType");
+    QTest::addColumn<QVariant>("odbcValue");
     const QDateTime morning(QDate(2025, 12, 14), QTime(6, 30));
     const QDateTime midnight(QDate(2025, 12, 14), QTime(0, 0));
-    QTest::newRow("NUMBER(10,2) decimal") << "NUMBER(10,2)" << "12.5" << FieldType::Double << QVariant(12.5) << 10 << 2;
-    QTest::newRow("NUMBER(38,38) decimal") << "NUMBER(38,38)" << "0.5" << FieldType::Double << QVariant(0.5) << 38 << 38;
-    QTest::newRow("NUMBER(1) sbyte") << "NUMBER(1)" << "7" << FieldType::SByte << QVariant(7) << 1 << 0;
-    QTest::newRow("NUMBER(2,0) sbyte") << "NUMBER(2,0)" << "-99" << FieldType::SByte << QVariant(-99) << 2 << 0;
-    QTest::newRow("NUMBER(3) int16") << "NUMBER(3)" << "999" << FieldType::Int16 << QVariant(999) << 3 << 0;
-    QTest::newRow("NUMBER(4,0) int16") << "NUMBER(4,0)" << "-9999" << FieldType::Int16 << QVariant(-9999) << 4 << 0;
-    QTest::newRow("NUMBER(5) int32") << "NUMBER(5)" << "12345" << FieldType::Int32 << QVariant(12345) << 5 << 0;
-    QTest::newRow("NUMBER(8) int32") << "NUMBER(8)" << "99999999" << FieldType::Int32 << QVariant(99999999) << 8 << 0;
-    QTest::newRow("NUMBER(9) double") << "NUMBER(9)" << "123456789" << FieldType::Double << QVariant(123456789.0) << 9 << 0;
-    QTest::newRow("NUMBER(18,0) double") << "NUMBER(18,0)" << "5" << FieldType::Double << QVariant(5.0) << 18 << 0;
-    QTest::newRow("NUMBER no precision") << "NUMBER" << "7.25" << FieldType::Double << QVariant(7.25) << 0 << -1;
-    QTest::newRow("NUMBER(38,0) double") << "NUMBER(38,0)" << "3" << FieldType::Double << QVariant(3.0) << 38 << 0;
-    QTest::newRow("INTEGER int64") << "INTEGER" << "5" << FieldType::Int64 << QVariant(qint64(5)) << 0 << -1;
-    QTest::newRow("REAL double") << "REAL" << "1.5" << FieldType::Double << QVariant(1.5) << 0 << -1;
-    QTest::newRow("DATE with time") << "DATE" << "'2025-12-14 06:30:00'" << FieldType::DateTimeStamp << QVariant(morning) << 0 << 0;
-    QTest::newRow("DATE midnight") << "DATE" << "'2025-12-14 00:00:00'" << FieldType::DateTimeStamp << QVariant(midnight) << 0 << 0;
-    QTest::newRow("TIMESTAMP") << "TIMESTAMP" << "'2025-12-14 06:30:00'" << FieldType::DateTimeStamp << QVariant(morning) << 0 << 0;
-    QTest::newRow("VARCHAR2(40)") << "VARCHAR2(40)" << "'Não Apreendidas'" << FieldType::String << QVariant(u"Não Apreendidas"_s) << 0 << -1;
-    QTest::newRow("CHAR(1)") << "CHAR(1)" << "'M'" << FieldType::String << QVariant(u"M"_s) << 0 << -1;
-    QTest::newRow("BLOB") << "BLOB" << "x'424D00'" << FieldType::Blob << QVariant(QByteArray("BM\0", 3)) << 0 << -1;
-    QTest::newRow("null in NUMBER(4)") << "NUMBER(4)" << "NULL" << FieldType::Int16 << QVariant() << 4 << 0;
-    QTest::newRow("null DATE") << "DATE" << "NULL" << FieldType::DateTimeStamp << QVariant() << 0 << 0;
+    QTest::newRow("NUMBER(10,2) decimal") << "NUMBER(10,2)" << "12.5" << FieldType::Double << QVariant(12.5) << 10 << 2
+        << FieldType::String << QVariant(u"12.5"_s);
+    QTest::newRow("NUMBER(38,38) decimal") << "NUMBER(38,38)" << "0.5" << FieldType::Double << QVariant(0.5) << 38 << 38
+        << FieldType::String << QVariant(u"0.5"_s);
+    QTest::newRow("NUMBER(1) sbyte") << "NUMBER(1)" << "7" << FieldType::SByte << QVariant(7) << 1 << 0
+        << FieldType::String << QVariant(u"7"_s);
+    QTest::newRow("NUMBER(2,0) sbyte") << "NUMBER(2,0)" << "-99" << FieldType::SByte << QVariant(-99) << 2 << 0
+        << FieldType::String << QVariant(u"-99"_s);
+    QTest::newRow("NUMBER(3) int16") << "NUMBER(3)" << "999" << FieldType::Int16 << QVariant(999) << 3 << 0
+        << FieldType::String << QVariant(u"999"_s);
+    QTest::newRow("NUMBER(4,0) int16") << "NUMBER(4,0)" << "-9999" << FieldType::Int16 << QVariant(-9999) << 4 << 0
+        << FieldType::String << QVariant(u"-9999"_s);
+    QTest::newRow("NUMBER(5) int32") << "NUMBER(5)" << "12345" << FieldType::Int32 << QVariant(12345) << 5 << 0
+        << FieldType::String << QVariant(u"12345"_s);
+    QTest::newRow("NUMBER(8) int32") << "NUMBER(8)" << "99999999" << FieldType::Int32 << QVariant(99999999) << 8 << 0
+        << FieldType::String << QVariant(u"99999999"_s);
+    QTest::newRow("NUMBER(9) double") << "NUMBER(9)" << "123456789" << FieldType::Double << QVariant(123456789.0) << 9 << 0
+        << FieldType::String << QVariant(u"123456789"_s);
+    QTest::newRow("NUMBER(18,0) double") << "NUMBER(18,0)" << "5" << FieldType::Double << QVariant(5.0) << 18 << 0
+        << FieldType::String << QVariant(u"5"_s);
+    QTest::newRow("NUMBER no precision") << "NUMBER" << "7.25" << FieldType::Double << QVariant(7.25) << 0 << -1
+        << FieldType::String << QVariant(u"7.25"_s);
+    QTest::newRow("NUMBER(38,0) double") << "NUMBER(38,0)" << "3" << FieldType::Double << QVariant(3.0) << 38 << 0
+        << FieldType::String << QVariant(u"3"_s);
+    QTest::newRow("INTEGER int64") << "INTEGER" << "5" << FieldType::Int64 << QVariant(qint64(5)) << 0 << -1
+        << FieldType::Double << QVariant(5.0);
+    QTest::newRow("REAL double") << "REAL" << "1.5" << FieldType::Double << QVariant(1.5) << 0 << -1
+        << FieldType::Double << QVariant(1.5);
+    QTest::newRow("DATE with time") << "DATE" << "'2025-12-14 06:30:00'" << FieldType::DateTimeStamp << QVariant(morning) << 0 << 0
+        << FieldType::DateTimeStamp << QVariant(midnight);
+    QTest::newRow("DATE midnight") << "DATE" << "'2025-12-14 00:00:00'" << FieldType::DateTimeStamp << QVariant(midnight) << 0 << 0
+        << FieldType::DateTimeStamp << QVariant(midnight);
+    QTest::newRow("TIMESTAMP") << "TIMESTAMP" << "'2025-12-14 06:30:00'" << FieldType::DateTimeStamp << QVariant(morning) << 0 << 0
+        << FieldType::DateTimeStamp << QVariant(morning);
+    QTest::newRow("VARCHAR2(40)") << "VARCHAR2(40)" << "'Não Apreendidas'" << FieldType::String << QVariant(u"Não Apreendidas"_s) << 0 << -1
+        << FieldType::String << QVariant(u"Não Apreendidas"_s);
+    QTest::newRow("CHAR(1)") << "CHAR(1)" << "'M'" << FieldType::String << QVariant(u"M"_s) << 0 << -1
+        << FieldType::String << QVariant(u"M"_s);
+    QTest::newRow("BLOB") << "BLOB" << "x'424D00'" << FieldType::Blob << QVariant(QByteArray("BM\0", 3)) << 0 << -1
+        << FieldType::Blob << QVariant(QByteArray("BM\0", 3));
+    QTest::newRow("null in NUMBER(4)") << "NUMBER(4)" << "NULL" << FieldType::Int16 << QVariant() << 4 << 0
+        << FieldType::String << QVariant();
+    QTest::newRow("null DATE") << "DATE" << "NULL" << FieldType::DateTimeStamp << QVariant() << 0 << 0
+        << FieldType::DateTimeStamp << QVariant();
 }
 
 void TestQuery::declaredTypes()
@@ -119,13 +199,21 @@ void TestQuery::declaredTypes()
     QFETCH(QVariant, value);
     QFETCH(int, precision);
     QFETCH(int, scale);
-    SqliteFile f({u"CREATE TABLE t (c %1)"_s.arg(declared), u"INSERT INTO t VALUES (%1)"_s.arg(literal)});
+    QFETCH(FieldType, odbcType);
+    QFETCH(QVariant, odbcValue);
+    DBTEST_SQLITE_TEXT();
+    TestDatabase f({u"CREATE TABLE t (c %1)"_s.arg(declared), u"INSERT INTO t VALUES (%1)"_s.arg(literal)});
     auto c = f.connect();
     Query q(*c);
     q.setSql(u"SELECT c FROM t"_s);
     q.open();
     QCOMPARE(q.recordCount(), 1);
     const db::Field fld = q.fieldByName(u"C"_s);
+    if (dbtest::driver() == dbtest::kOdbc) {
+        QCOMPARE(fld.dataType(), odbcType);
+        QCOMPARE(fld.value(), odbcValue);
+        return;
+    }
     QCOMPARE(fld.dataType(), type);
     QCOMPARE(fld.value(), value);
     QCOMPARE(fld.def().precision, precision);
@@ -138,17 +226,24 @@ void TestQuery::expressionColumns_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<FieldType>("type");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("integer constant") << "0" << FieldType::Double << QVariant(0.0);
-    QTest::newRow("real constant") << "0.5" << FieldType::Double << QVariant(0.5);
-    QTest::newRow("count") << "(SELECT count(*) FROM t)" << FieldType::Double << QVariant(2.0);
-    QTest::newRow("text") << "'abc'" << FieldType::String << QVariant(u"abc"_s);
+    // Through QODBC with SQLite's ODBC driver a date that is no column's arrives as its text.
+    QTest::addColumn<FieldType>("odbcType");
+    QTest::addColumn<QVariant>("odbcValue");
+    QTest::newRow("integer constant") << "0" << FieldType::Double << QVariant(0.0) << FieldType::Double << QVariant(0.0);
+    QTest::newRow("real constant") << "0.5" << FieldType::Double << QVariant(0.5) << FieldType::Double << QVariant(0.5);
+    QTest::newRow("count") << "(SELECT count(*) FROM t)" << FieldType::Double << QVariant(2.0)
+                           << FieldType::Double << QVariant(2.0);
+    QTest::newRow("text") << "'abc'" << FieldType::String << QVariant(u"abc"_s) << FieldType::String << QVariant(u"abc"_s);
     QTest::newRow("bound date") << ":D" << FieldType::DateTimeStamp
-                                << QVariant(QDateTime(QDate(2025, 12, 14), QTime(0, 0)));
+                                << QVariant(QDateTime(QDate(2025, 12, 14), QTime(0, 0)))
+                                << FieldType::String << QVariant(u"2025-12-14 00:00:00.000"_s);
     QTest::newRow("date function of column") << "max(d)" << FieldType::DateTimeStamp
-                                             << QVariant(QDateTime(QDate(2025, 12, 14), QTime(6, 30)));
+                                             << QVariant(QDateTime(QDate(2025, 12, 14), QTime(6, 30)))
+                                             << FieldType::String << QVariant(u"2025-12-14 06:30:00"_s);
     QTest::newRow("text like a date but not one") << "'2025-13-45 00:00:00'" << FieldType::String
-                                                  << QVariant(u"2025-13-45 00:00:00"_s);
-    QTest::newRow("null") << "NULL" << FieldType::String << QVariant();
+                                                  << QVariant(u"2025-13-45 00:00:00"_s)
+                                                  << FieldType::String << QVariant(u"2025-13-45 00:00:00"_s);
+    QTest::newRow("null") << "NULL" << FieldType::String << QVariant() << FieldType::String << QVariant();
 }
 
 void TestQuery::expressionColumns()
@@ -156,21 +251,26 @@ void TestQuery::expressionColumns()
     QFETCH(QString, expression);
     QFETCH(FieldType, type);
     QFETCH(QVariant, value);
-    SqliteFile f({u"CREATE TABLE t (d DATE)"_s, u"INSERT INTO t VALUES ('2025-12-14 06:30:00')"_s,
+    QFETCH(FieldType, odbcType);
+    QFETCH(QVariant, odbcValue);
+    DBTEST_SQLITE_TEXT();
+    TestDatabase f({u"CREATE TABLE t (d DATE)"_s, u"INSERT INTO t VALUES ('2025-12-14 06:30:00')"_s,
                   u"INSERT INTO t VALUES ('2025-12-13 08:00:00')"_s});
     auto c = f.connect();
     Query q(*c);
     q.setSql(u"SELECT %1 AS X FROM t LIMIT 1"_s.arg(expression));
     q.bindDate(u"D"_s, QDate(2025, 12, 14));
     q.open();
-    QCOMPARE(q.fieldByName(u"x"_s).dataType(), type);
-    QCOMPARE(q.fieldByName(u"x"_s).value(), value);
+    const bool odbc = dbtest::driver() == dbtest::kOdbc;
+    QCOMPARE(q.fieldByName(u"x"_s).dataType(), odbc ? odbcType : type);
+    QCOMPARE(q.fieldByName(u"x"_s).value(), odbc ? odbcValue : value);
 }
 
 // The lot rows carry "0 AS COLUNA1" and receive counts in halves.
 void TestQuery::expressionNumberHoldsHalves()
 {
-    SqliteFile f({});
+    DBTEST_SQLITE_TEXT();
+    TestDatabase f({});
     auto c = f.connect();
     Query q(*c);
     q.setSql(u"SELECT 0 AS COLUNA1"_s);
@@ -179,6 +279,58 @@ void TestQuery::expressionNumberHoldsHalves()
     q.fieldByName(u"COLUNA1"_s).setAsFloat(2.5);
     q.post();
     QCOMPARE(q.fieldByName(u"COLUNA1"_s).asFloat(), 2.5);
+}
+
+void TestQuery::dateTextsAsTheGeneralParser_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    QTest::addColumn<QString>("text");
+    const QStringList texts{
+        u"2025-07-14 00:00:00"_s, u"2024-02-29 23:59:59"_s, u"2025-02-29 00:00:00"_s,
+        u"2025-13-01 00:00:00"_s, u"2025-07-14 24:00:00"_s, u"2025-07-14 12:60:00"_s,
+        u" 2025-07-14 00:00:00 "_s, u"2025-07-14 00:00:00\n"_s, u"2025-07-14T08:30:00"_s,
+        u"2025-07-14 08:30:00.250"_s, u"2025-07-14 08:30"_s, u"2025-07-14"_s,
+        u"2025-7-14 00:00:00"_s, u"0000-01-01 00:00:00"_s, u"2025-07-14 00:00:0x"_s,
+        u"\u0662\u0660\u0662\u0665-07-14 00:00:00"_s, QString(), u"01"_s,
+        // The day local time begins at 01:00 (São Paulo, 2018).
+        u"2018-11-04 00:00:00"_s, u"2018-11-04 00:30:00"_s, u"2018-11-04 01:00:00"_s,
+        // The hour local time passes twice (São Paulo, 2019; Berlin, 2025).
+        u"2019-02-16 23:30:00"_s, u"2025-10-26 02:30:00"_s, u"2025-03-30 02:30:00"_s,
+    };
+    for (const QByteArray &tz : { QByteArray(), QByteArray("UTC"), QByteArray("America/Sao_Paulo"),
+                                  QByteArray("Europe/Berlin") }) {
+        for (const QString &t : texts)
+            QTest::addRow("%s %s", tz.isEmpty() ? "unset" : tz.constData(), qPrintable(t)) << tz << t;
+    }
+}
+
+// The canonical form is read without the general parser, and a column's repeated text once:
+// every text must read as the general parser reads it, in every time zone.
+void TestQuery::dateTextsAsTheGeneralParser()
+{
+    QFETCH(QByteArray, tz);
+    QFETCH(QString, text);
+    const TimeZoneScope zone(tz);
+    const QDateTime expected = referenceDate(text);
+    const QDateTime actual = db::fromEmbeddedDateText(text);
+    QCOMPARE(actual.isValid(), expected.isValid());
+    QCOMPARE(actual, expected);
+    QCOMPARE(actual.timeSpec(), expected.timeSpec());
+    QCOMPARE(actual.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
+    const bool canonical = referenceCanonical(text);
+    QCOMPARE(db::isCanonicalDateText(text), canonical);
+
+    // A column repeating the text between others.
+    db::DateTextReader reader;
+    const QString other = u"2025-07-15 00:00:00"_s;
+    for (const QString &value : { text, text, other, text, other, other, text }) {
+        const QVariant raw(value);
+        const QVariant read = reader(raw);
+        const QVariant reference = db::convertToFieldType(raw, FieldType::DateTimeStamp);
+        QCOMPARE(read.isValid(), reference.isValid());
+        QCOMPARE(read.toDateTime(), reference.toDateTime());
+        QCOMPARE(reader.isCanonical(value), referenceCanonical(value));
+    }
 }
 
 void TestQuery::serverFieldMapping_data()
@@ -226,8 +378,7 @@ void TestQuery::paramNames_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("once each, first use order")
-        << "SELECT :B, :a FROM t WHERE x = :b" << QStringList{u"B"_s, u"A"_s};
+    QTest::newRow("once each, first use order") << "SELECT :B, :a FROM t WHERE x = :b" << QStringList{u"B"_s, u"A"_s};
     QTest::newRow("underscores and digits") << "WHERE d = :DATA_ABATE AND l = :ID_LINHA_PRODUCAO2"
                                             << QStringList{u"DATA_ABATE"_s, u"ID_LINHA_PRODUCAO2"_s};
     QTest::newRow("string literal skipped") << "SELECT 'at 10:30 :X' FROM t WHERE a = :Y"
@@ -245,7 +396,7 @@ void TestQuery::paramNames()
 {
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
-    SqliteFile f({});
+    TestDatabase f({});
     auto c = f.connect();
     Query q(*c);
     q.setSql(sql);
@@ -254,7 +405,8 @@ void TestQuery::paramNames()
 
 void TestQuery::repeatedParameterTakesOneValue()
 {
-    SqliteFile f({u"CREATE TABLE t (a NUMBER(4), b VARCHAR2(10))"_s,
+    DBTEST_SQLITE_TEXT();
+    TestDatabase f({u"CREATE TABLE t (a NUMBER(4), b VARCHAR2(10))"_s,
                   u"INSERT INTO t VALUES (1, 'x:y')"_s, u"INSERT INTO t VALUES (2, 'z')"_s});
     auto c = f.connect();
     Query q(*c);
@@ -282,23 +434,29 @@ void TestQuery::boundValueForms_data()
     QTest::addColumn<QVariant>("bound");
     QTest::addColumn<QString>("storedType");
     QTest::addColumn<QString>("storedText");
-    QTest::newRow("float") << QVariant(12.0) << "real" << "12.0";
-    QTest::newRow("int goes as float") << QVariant(7) << "real" << "7.0";
-    QTest::newRow("bool goes as float") << QVariant(true) << "real" << "1.0";
-    QTest::newRow("string code") << QVariant(u"012"_s) << "text" << "012";
-    QTest::newRow("date") << QVariant(QDate(2025, 12, 14)) << "text" << "2025-12-14 00:00:00";
+    // Through QODBC a date goes as an ODBC timestamp, which SQLite's ODBC driver stores as text
+    // with milliseconds; the embedded engine's reading of a byte-order mark is its own.
+    QTest::addColumn<QString>("odbcText");
+    QTest::newRow("float") << QVariant(12.0) << "real" << "12.0" << "12.0";
+    QTest::newRow("int goes as float") << QVariant(7) << "real" << "7.0" << "7.0";
+    QTest::newRow("bool goes as float") << QVariant(true) << "real" << "1.0" << "1.0";
+    QTest::newRow("string code") << QVariant(u"012"_s) << "text" << "012" << "012";
+    QTest::newRow("date") << QVariant(QDate(2025, 12, 14)) << "text" << "2025-12-14 00:00:00"
+        << "2025-12-14 00:00:00.000";
     QTest::newRow("date-time") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)))
-                               << "text" << "2025-01-02 03:04:05";
-    QTest::newRow("null") << QVariant() << "null" << "";
+                               << "text" << "2025-01-02 03:04:05" << "2025-01-02 03:04:05.000";
+    QTest::newRow("null") << QVariant() << "null" << "" << "";
     // The engine reads a leading U+FEFF or U+FFFE of UTF-16 text as a byte-order mark.
-    QTest::newRow("text opening with U+FEFF") << QVariant(u"\uFEFFBOI"_s) << "text" << u"\uFEFFBOI"_s;
+    QTest::newRow("text opening with U+FEFF") << QVariant(u"\uFEFFBOI"_s) << "text" << u"\uFEFFBOI"_s
+        << u"\uFEFFBOI"_s;
     // The noncharacter U+FFFE itself reads back as U+FFFD however it went in; the rest must
     // not come back byte-swapped.
     QTest::newRow("text opening with U+FFFE") << QVariant(u"\uFFFE\u6800_"_s) << "text"
-                                              << u"\uFFFD\u6800_"_s;
-    QTest::newRow("U+FEFF alone") << QVariant(u"\uFEFF"_s) << "text" << u"\uFEFF"_s;
-    QTest::newRow("U+FEFF twice") << QVariant(u"\uFEFF\uFEFFx"_s) << "text" << u"\uFEFF\uFEFFx"_s;
-    QTest::newRow("U+FEFF inside") << QVariant(u"a\uFEFFb"_s) << "text" << u"a\uFEFFb"_s;
+                                              << u"\uFFFD\u6800_"_s << u"\uFFFE\u6800_"_s;
+    QTest::newRow("U+FEFF alone") << QVariant(u"\uFEFF"_s) << "text" << u"\uFEFF"_s << u"\uFEFF"_s;
+    QTest::newRow("U+FEFF twice") << QVariant(u"\uFEFF\uFEFFx"_s) << "text" << u"\uFEFF\uFEFFx"_s
+        << u"\uFEFF\uFEFFx"_s;
+    QTest::newRow("U+FEFF inside") << QVariant(u"a\uFEFFb"_s) << "text" << u"a\uFEFFb"_s << u"a\uFEFFb"_s;
 }
 
 void TestQuery::boundValueForms()
@@ -306,7 +464,11 @@ void TestQuery::boundValueForms()
     QFETCH(QVariant, bound);
     QFETCH(QString, storedType);
     QFETCH(QString, storedText);
-    SqliteFile f({});
+    QFETCH(QString, odbcText);
+    DBTEST_SQLITE_TEXT();
+    if (dbtest::driver() == dbtest::kOdbc)
+        storedText = odbcText;
+    TestDatabase f({});
     auto c = f.connect();
     Query q(*c);
     q.setSql(u"SELECT typeof(:V) AS T, '[' || :V || ']' AS S"_s);
@@ -319,7 +481,9 @@ void TestQuery::boundValueForms()
 
 void TestQuery::dateParameterMatchesStoredDate()
 {
-    SqliteFile f({u"CREATE TABLE abate (data_abate DATE, lote NUMBER(4))"_s,
+    if (dbtest::driver() != dbtest::kSqlite)
+        QSKIP("dates are stored as the embedded engine writes them (SQLite's ODBC driver binds milliseconds too)");
+    TestDatabase f({u"CREATE TABLE abate (data_abate DATE, lote NUMBER(4))"_s,
                   u"INSERT INTO abate VALUES ('2025-12-14 00:00:00', 1)"_s,
                   u"INSERT INTO abate VALUES ('2025-12-15 00:00:00', 2)"_s});
     auto c = f.connect();
@@ -346,10 +510,13 @@ void TestQuery::errorsCarryDatabaseMessage_data()
 
 void TestQuery::errorsCarryDatabaseMessage()
 {
+    DBTEST_SQLITE_TEXT();
     QFETCH(QString, sql);
     QFETCH(bool, asOpen);
     QFETCH(QString, message);
-    SqliteFile f({u"CREATE TABLE t (a INTEGER)"_s});
+    if (message == u"readonly"_s && dbtest::driver() != dbtest::kSqlite)
+        QSKIP("only the embedded engine opens read-only");
+    TestDatabase f({u"CREATE TABLE t (a INTEGER)"_s});
     auto c = f.connect();
     Query q(*c);
     q.setSql(sql);
@@ -365,7 +532,8 @@ void TestQuery::errorsCarryDatabaseMessage()
 
 void TestQuery::executedCountCountsStatements()
 {
-    SqliteFile f({});
+    DBTEST_SQLITE_TEXT();
+    TestDatabase f({});
     auto c = f.connect();
     c->afterConnect = [](db::Connection &con) {
         Query setUp(con);
@@ -384,7 +552,9 @@ void TestQuery::executedCountCountsStatements()
 // the values of its own run.
 void TestQuery::keptStatementRebindsEachOpen()
 {
-    SqliteFile f({u"CREATE TABLE lote (id NUMBER(4), dia DATE)"_s,
+    if (dbtest::driver() != dbtest::kSqlite)
+        QSKIP("dates are stored as the embedded engine writes them (SQLite's ODBC driver binds milliseconds too)");
+    TestDatabase f({u"CREATE TABLE lote (id NUMBER(4), dia DATE)"_s,
                   u"INSERT INTO lote VALUES (1, '2025-12-14 00:00:00')"_s,
                   u"INSERT INTO lote VALUES (2, '2025-12-14 00:00:00')"_s,
                   u"INSERT INTO lote VALUES (3, '2025-12-15 00:00:00')"_s});
@@ -411,12 +581,14 @@ void TestQuery::keptStatementRebindsEachOpen()
         QCOMPARE(column(q, u"ID"_s), r.ids);
         QCOMPARE(q.fieldByName(u"ID"_s).dataType(), FieldType::Int16);
     }
-    QCOMPARE(runsOfStatement(*c), runs.size());
+    if (c->engine() == db::Engine::Embedded)   // counted on the engine's own handle
+        QCOMPARE(runsOfStatement(*c), runs.size());
 }
 
 void TestQuery::keptStatementRebindsEachExecute()
 {
-    SqliteFile f({u"CREATE TABLE t (a NUMBER(4))"_s, u"INSERT INTO t VALUES (1)"_s,
+    DBTEST_SQLITE_TEXT();
+    TestDatabase f({u"CREATE TABLE t (a NUMBER(4))"_s, u"INSERT INTO t VALUES (1)"_s,
                   u"INSERT INTO t VALUES (2)"_s});
     auto c = f.connect();
     c->setReadOnly(false);
@@ -430,7 +602,8 @@ void TestQuery::keptStatementRebindsEachExecute()
         ins.execute();
         QCOMPARE(ins.rowsAffected(), affected.at(i));
     }
-    QCOMPARE(runsOfStatement(*c), runs.size());
+    if (c->engine() == db::Engine::Embedded)
+        QCOMPARE(runsOfStatement(*c), runs.size());
     Query q(*c);
     q.setSql(u"SELECT a FROM t ORDER BY a"_s);
     q.open();   // the writer's kept statement holds no lock
@@ -466,6 +639,8 @@ void TestQuery::statementPreparedAnew_data()
         c.setParam(u"DEFAULT COMPANY"_s, u"1"_s);
     }) << "[1]" << 1;
     QTest::newRow("failed run") << Change([](db::Connection &, Query &q) {
+        if (dbtest::driver() == dbtest::kOdbc)   // Qt's ODBC plugin warns of every failed statement
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^QODBCResult::exec: Unable to execute statement"_s));
         q.bindString(u"V"_s, u"{"_s);
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
         QVERIFY(!q.active());
@@ -475,11 +650,12 @@ void TestQuery::statementPreparedAnew_data()
 // After the change the query runs on a statement prepared for its current text and session.
 void TestQuery::statementPreparedAnew()
 {
+    DBTEST_SQLITE_TEXT();
     QFETCH(Change, change);
     QFETCH(QString, value);
     QFETCH(int, opens);
     QTest::failOnWarning(QRegularExpression(u"."_s));
-    SqliteFile f({});
+    TestDatabase f({});
     auto c = f.connect();
     int sessions = 0;
     c->afterConnect = [&](db::Connection &) { ++sessions; };
@@ -491,16 +667,19 @@ void TestQuery::statementPreparedAnew()
     q.bindString(u"V"_s, u"[1]"_s);
     q.open();
     QCOMPARE(q.fieldByName(u"J"_s).asString(), value);
-    QCOMPARE(runsOfStatement(*c), opens);
-    QCOMPARE(QString::fromUtf8(sqlite3_sql(onlyStatement(*c))), q.sqlText());
+    if (c->engine() == db::Engine::Embedded) {
+        QCOMPARE(runsOfStatement(*c), opens);
+        QCOMPARE(QString::fromUtf8(sqlite3_sql(onlyStatement(*c))), q.sqlText());
+    }
     QVERIFY(sessions >= 1);
 }
 
 // A query holding a statement may outlive its connection's session and the connection.
 void TestQuery::connectionClosedBeforeQueryGoes()
 {
+    DBTEST_SQLITE_TEXT();
     QTest::failOnWarning(QRegularExpression(u"."_s));
-    SqliteFile f({});
+    TestDatabase f({});
     auto c = f.connect();
     auto q = std::make_unique<Query>(*c);
     q->setSql(u"SELECT 1 AS N"_s);

@@ -402,26 +402,33 @@ void TestPreview7::menuSeparatorsCarryNoText()
 
 void TestPreview7::printingGeneratesAgain_data()
 {
-    QTest::addColumn<bool>("failing");
-    QTest::newRow("printed") << false;
-    QTest::newRow("data error while printing") << true;
+    QTest::addColumn<bool>("dataError");
+    QTest::addColumn<QString>("fileName");   // relative to a fresh folder
+    QTest::addColumn<QString>("message");    // in the error box; empty: none
+    QTest::newRow("printed") << false << "printed.pdf" << QString();
+    QTest::newRow("data error while printing") << true << "printed.pdf"
+                                               << "ORA-00942: table or view does not exist";
+    QTest::newRow("file that cannot be written") << false << "missing/printed.pdf"
+                                                 << "missing/printed.pdf: No such file or directory";
 }
 
 // Printing from the preview generates the report again for the printer (events, data and
-// print time of the print); an error there reaches the user's error box. The pages on show
-// stay either way.
+// print time of the print); an error there, or a file that cannot be written, reaches the
+// user's error box with its reason. The pages on show stay either way.
 void TestPreview7::printingGeneratesAgain()
 {
-    QFETCH(bool, failing);
+    QFETCH(bool, dataError);
+    QFETCH(QString, fileName);
+    QFETCH(QString, message);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    const QString file = dir.filePath(fileName);
     m_report->report.setPrintDialogHook([&](QPrinter &printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         return true;
     });
     m_report->report.BeforePrint = [&] {
-        if (++m_generations > 1 && failing)
+        if (++m_generations > 1 && dataError)
             throw std::runtime_error("ORA-00942: table or view does not exist");
     };
     openWindow();
@@ -429,9 +436,13 @@ void TestPreview7::printingGeneratesAgain()
     m_win->ppViewer1->GotoPage(3);
     QTest::mouseClick(m_win->B_Imprime, Qt::LeftButton);
     QCOMPARE(m_generations, 2);
-    QCOMPARE(m_messages.isEmpty(), !failing);
-    if (!failing)
+    if (message.isEmpty()) {
+        QCOMPARE(m_messages, QStringList());
         QVERIFY(QFileInfo(file).size() > 0);
+    } else {
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.constFirst().contains(message), qPrintable(m_messages.constFirst()));
+    }
     QCOMPARE(m_win->ppViewer1->PageCount(), kPages);
     QCOMPARE(m_win->ppViewer1->AbsolutePageNo(), 3);
     QVERIFY(m_win->isVisible());

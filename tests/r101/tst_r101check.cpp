@@ -12,6 +12,8 @@
 
 #include "oracletextcheck.h"
 
+#include "facility.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -112,7 +114,8 @@ private slots:
             << "no such table: VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE" << "V_DESCRICAO_PONTO_CONTROLE";
         QTest::newRow("company permissions unreadable")
             << "DROP TABLE PERMISSAO_EMPRESA_USUARIO"
-            << QStringList{ QStringLiteral("function VORTA.PERMISSAO_EMPRESA callable") }
+            << QStringList{ QStringLiteral("function VORTA.PERMISSAO_EMPRESA callable"),
+                            QStringLiteral("session company usable by user TESTE") }
             << "no such table: PERMISSAO_EMPRESA_USUARIO" << "PERMISSAO_EMPRESA";
     }
 
@@ -236,19 +239,104 @@ private slots:
         QVERIFY2(r.err.contains(summary), qPrintable(r.err));
     }
 
+    // Every condition that makes a report run fail for the user and company is a FAIL line,
+    // beside the run's own failure: sql breaks a copy of the fixture, user and company are
+    // given to both (company empty: not given), failLine is what the check prints and
+    // runMessage what "r101 pdf" says, with its exit status.
+    void failsWhereRunFails_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QStringList>("failLines");
+        QTest::addColumn<int>("runExit");
+        QTest::addColumn<QString>("runMessage");
+        const QString teste = QStringLiteral("user TESTE may use 1 (Frigorifico Teste), 2 (Outra Empresa)");
+        QTest::newRow("user without companies")
+            << QString() << "NINGUEM" << "1"
+            << QStringList{ QStringLiteral("FAIL  session company usable by user NINGUEM: user NINGUEM may not use "
+                                           "company 1, nor any other"),
+                            QStringLiteral("FAIL  statement Q_LinhaProducao prepared and run: user NINGUEM may choose "
+                                           "no production line") }
+            << 1 << "r101 pdf: user NINGUEM may not use company 1, nor any other";
+        QTest::newRow("company the user may not use")
+            << QString() << "UNICA" << "1"
+            << QStringList{ QStringLiteral("FAIL  session company usable by user UNICA: user UNICA may not use "
+                                           "company 1; they may use 2 (Outra Empresa)") }
+            << 1 << "r101 pdf: user UNICA may not use company 1; they may use 2 (Outra Empresa)";
+        QTest::newRow("company that does not exist")
+            << QString() << "TESTE" << "9"
+            << QStringList{ QStringLiteral("FAIL  session company usable by user TESTE: company 9 does not exist; ")
+                            + teste }
+            << 1 << QStringLiteral("r101 pdf: company 9 does not exist; ") + teste;
+        QTest::newRow("no company given, several allowed")
+            << QString() << "TESTE" << QString()
+            << QStringList{ QStringLiteral("FAIL  session company usable by user TESTE: --company is required: ")
+                            + teste }
+            << 2 << QStringLiteral("r101 pdf: --company is required: ") + teste;
+        QTest::newRow("no line for the user's company")
+            << "UPDATE LINHA_PRODUCAO SET ATIVA = 0 WHERE CODIGO_EMPRESA = 2" << "UNICA" << QString()
+            << QStringList{ QStringLiteral("FAIL  statement Q_LinhaProducao prepared and run: user UNICA may choose "
+                                           "no production line") }
+            << 1 << "r101 pdf: user UNICA may choose no production line";
+        QTest::newRow("a table renamed")
+            << "ALTER TABLE LOTE_ABATE RENAME TO LOTE_ABATE_OLD" << "TESTE" << "1"
+            << QStringList{ QStringLiteral("FAIL  table or view VORTA_PEC.LOTE_ABATE readable: no such table") }
+            << 1 << "lacks R101 tables (no LOTE_ABATE); 'r101 check --db";
+        QTest::newRow("role password changed on the server")
+            << "UPDATE ROLE_SENHA SET SENHA_SHA256 = '00'" << "TESTE" << "1"
+            << QStringList{ QStringLiteral("FAIL  role VORTA_USER enabled: ORA-01979") }
+            << 1 << "ORA-01979: missing or invalid password for role 'VORTA_USER'";
+    }
+
+    void failsWhereRunFails()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, user);
+        QFETCH(QString, company);
+        QFETCH(QStringList, failLines);
+        QFETCH(int, runExit);
+        QFETCH(QString, runMessage);
+        const QString path = brokenCopy(QStringLiteral("fails_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')), sql);
+        QVERIFY(!path.isEmpty());
+        QStringList who{ QStringLiteral("--db"), path, QStringLiteral("--user"), user };
+        if (!company.isEmpty())
+            who << QStringLiteral("--company") << company;
+
+        const Run check = r101(who);
+        QCOMPARE(check.exitCode, 1);
+        const QString printed = check.lines.join(QLatin1Char('\n'));
+        for (const QString &line : failLines) {
+            bool found = false;
+            for (const QString &l : check.lines)
+                found = found || l.startsWith(line);
+            QVERIFY2(found, qPrintable(line + QStringLiteral("\nnot in:\n") + printed));
+        }
+        QVERIFY2(check.err.contains(QStringLiteral("checks failed")), qPrintable(check.err));
+
+        QProcess pdf;
+        pdf.start(QStringLiteral(R101_TOOL_PATH), QStringList{ QStringLiteral("pdf"), QStringLiteral("--date"),
+                                                               QStringLiteral("10/03/2026"), QStringLiteral("-o"),
+                                                               m_dir.filePath(QStringLiteral("fails.pdf")) } + who);
+        QVERIFY(pdf.waitForFinished(60000));
+        const QString err = QString::fromUtf8(pdf.readAllStandardError());
+        QCOMPARE(pdf.exitCode(), runExit);
+        QVERIFY2(err.contains(runMessage), qPrintable(err));
+    }
+
     // Through QODBC, with SQLite's ODBC driver standing in for Oracle's: the connection works,
     // every Oracle text fails on its own line with the driver's message, and all are checked.
     void odbcRoute()
     {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-            QSKIP("the Qt ODBC plugin is not installed (libqt6sql6-odbc)");
+            R101_SKIP_MISSING("the Qt ODBC plugin is not installed (libqt6sql6-odbc)");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("R101_PASSWORD"), QStringLiteral("ti;ger"));
         const Run r = r101({ QStringLiteral("--db"), QStringLiteral("odbc:DRIVER={SQLite3};Database=") + m_intact,
                              QStringLiteral("--user"), QStringLiteral("scott") },
                            env);
         if (r.lines.value(0).contains(QStringLiteral("not installed or not registered")))
-            QSKIP("the SQLite ODBC driver \"SQLite3\" is not registered (libsqliteodbc)");
+            R101_SKIP_MISSING("the SQLite ODBC driver \"SQLite3\" is not registered (libsqliteodbc)");
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.lines.value(0).startsWith(QStringLiteral("ok    connected: ")), qPrintable(r.lines.value(0)));
         QVERIFY(r.lines.value(0).contains(QStringLiteral("through QODBC")));

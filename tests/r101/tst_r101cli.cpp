@@ -4,6 +4,8 @@
 
 #include "r101fixture.h"
 
+#include "facility.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <unistd.h>
@@ -24,13 +27,16 @@ struct Result {
     QString err;
 };
 
-// "NAME=value" sets a variable of the child, "-NAME" removes it.
+// "NAME=value" sets a variable of the child, "-NAME" removes it; a first entry "env -i"
+// starts from an empty environment, as cron and "env -i" do.
 Result runProgram(const QString &program, const QStringList &args, const QStringList &env = {},
                   const QString &stdoutFile = QString())
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const QString &v : env) {
-        if (v.startsWith(QLatin1Char('-')))
+        if (v == QLatin1String("env -i"))
+            e = QProcessEnvironment();
+        else if (v.startsWith(QLatin1Char('-')))
             e.remove(v.mid(1));
         else
             e.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
@@ -200,6 +206,38 @@ private slots:
                  qPrintable(lines.at(2)));
     }
 
+    // The long form: one line per lot and printed column, no TOTAL column and no total line;
+    // --no-header leaves out the BOM and the header line so that days append.
+    void matrixCsvLong_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<bool>("header");
+        QTest::newRow("with BOM and header") << QStringList() << true;
+        QTest::newRow("--no-header") << QStringList{ QStringLiteral("--no-header") } << false;
+    }
+
+    void matrixCsvLong()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(bool, header);
+        const Result r = r101(splitArgs("matrix --format csv-long -o - --user TESTE --line 10 --date 10/03/2026 --db")
+                              << m_db << extra);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out.startsWith("\xEF\xBB\xBF"), header);
+        QVERIFY(r.out.endsWith("\r\n"));
+        QStringList lines = QString::fromUtf8(header ? r.out.mid(3) : r.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (header)
+            QCOMPARE(lines.takeFirst(), QStringLiteral("Linha;Data;Lote;Recebidos;Habilitação;Grupo;Coluna;SIGLA;Valor"));
+        QCOMPARE(lines.size(), 3 * 12);   // three lots, twelve columns besides TOTAL
+        QCOMPARE(lines.at(0), QStringLiteral("10;2026-03-10;01;15;UE;Desclassificações;Brinco;BRI;1,5"));
+        QCOMPARE(lines.at(3), QStringLiteral("10;2026-03-10;01;15;UE;Desclassificações;Sequestro;DIF;1,5"));
+        QCOMPARE(lines.at(5), QStringLiteral("10;2026-03-10;01;15;UE;Desclassificações;Condenações;DIF;1,5"));
+        QCOMPARE(lines.at(11), QStringLiteral("10;2026-03-10;01;15;UE;Total por Habilitação;MI;MI;3,5"));
+        QCOMPARE(lines.at(32), QStringLiteral("10;2026-03-10;03;;UE;Total por Habilitação;UE;UE;1"));
+        for (const QString &l : std::as_const(lines))
+            QVERIFY2(!l.contains(QStringLiteral("TOTAL")), qPrintable(l));
+    }
+
     void pdf()
     {
         const QString file = m_dir.filePath(QStringLiteral("r101.pdf"));
@@ -222,6 +260,11 @@ private slots:
         QTest::newRow("busiest") << "busiest" << fixture::kManyLotsDay;
         QTest::newRow("today") << "today" << QDate::currentDate();
         QTest::newRow("yesterday") << "yesterday" << QDate::currentDate().addDays(-1);
+        // As the report window's date field takes them.
+        QTest::newRow("ddmmyyyy") << "24032026" << fixture::kManyLotsDay;
+        QTest::newRow("d/m/yy") << "24/3/26" << fixture::kManyLotsDay;
+        QTest::newRow("d.m.yy") << "24.3.26" << fixture::kManyLotsDay;
+        QTest::newRow("dd/mm/yy") << "10/03/26" << fixture::kDay;
     }
 
     void days()
@@ -241,13 +284,12 @@ private slots:
                                      << QByteArray("{");
         QTest::newRow("pdf -o -") << splitArgs("pdf -o - --user TESTE --date 10/03/2026 --line 10 --db %DB%")
                                   << QByteArray("%PDF-");
-        QTest::newRow("lines, in the window's order")
-            << splitArgs("lines --user TESTE --db %DB%")
-            << QByteArray("20\t2\tAbate Leste\n10\t1\tAbate Norte\n11\t1\tAbate Sul\n");
         QTest::newRow("lines, the session company's first")
             << splitArgs("lines --user TESTE --company 1 --db %DB%")
             << QByteArray("10\t1\tAbate Norte\n11\t1\tAbate Sul\n20\t2\tAbate Leste\n");
-        QTest::newRow("lines of a user without companies") << splitArgs("lines --user NINGUEM --db %DB%") << QByteArray();
+        QTest::newRow("lines, the other company's first")
+            << splitArgs("lines --user TESTE --company 2 --db %DB%")
+            << QByteArray("20\t2\tAbate Leste\n10\t1\tAbate Norte\n11\t1\tAbate Sul\n");
     }
 
     void standardOutput()
@@ -329,8 +371,8 @@ private slots:
                                          << QByteArray() << 2 << "'31/02/2026' is not a date" << none << QString();
         QTest::newRow("impossible ISO date") << args("matrix --user TESTE --date 2026-02-30 --db %DB%", false) << none
                                              << QByteArray() << 2 << "is not a date" << none << QString();
-        QTest::newRow("short year") << args("matrix --user TESTE --date 10/03/26 --db %DB%", false) << none
-                                    << QByteArray() << 2 << "malformed date '10/03/26'" << none << QString();
+        QTest::newRow("incomplete date") << args("matrix --user TESTE --date 10/03 --db %DB%", false) << none
+                                         << QByteArray() << 2 << "malformed date '10/03'" << none << QString();
         QTest::newRow("no date") << args("matrix --user TESTE --db %DB%", false) << none << QByteArray() << 2
                                  << "--date is required" << none << QString();
         QTest::newRow("unknown line lists the lines")
@@ -347,8 +389,12 @@ private slots:
         QTest::newRow("no output file") << args("pdf") << none << QByteArray() << 2 << "-o FILE is required" << none << QString();
         QTest::newRow("unknown cell mode") << args("matrix --cells bulk") << none << QByteArray() << 2
                                            << "--cells is set or per-cell" << none << QString();
+        QTest::newRow("--no-header with the day's spreadsheet") << args("matrix --format csv --no-header") << none
+                                                                << QByteArray() << 2
+                                                                << "--no-header goes with --format csv-long" << none
+                                                                << QString();
         QTest::newRow("bad format") << args("matrix --format xml") << none << QByteArray() << 2
-                                    << "--format is json or csv" << none << QString();
+                                    << "--format is json, csv or csv-long" << none << QString();
 
         // The trend: the range, its buckets and its outputs.
         const auto trend = [&](const char *range, const char *rest) {
@@ -435,6 +481,203 @@ private slots:
         }
     }
 
+    // What a user meets, one wording per situation: the exit status, texts that the output
+    // (standard error and output together) must hold and texts it must not. %DB% is the
+    // fixture, %DIR% the row's own folder; it holds an odbcinst.ini that registers the
+    // driver "R101 Test Driver", so that an Oracle identifier gets as far as the password.
+    void messages_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("env");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList none;
+        const QStringList oracle{ QStringLiteral("ODBCSYSINI=%DIR%"),
+                                  QStringLiteral("R101_ORACLE_ODBC_DRIVER=R101 Test Driver") };
+        const QStringList bare{ QStringLiteral("env -i") };
+        const QStringList noise{ QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("QStandardPaths") };
+        const auto words = [](std::initializer_list<const char *> list) {
+            QStringList out;
+            for (const char *w : list)
+                out << QString::fromUtf8(w);
+            return out;
+        };
+
+        // An Oracle password under cron: never a prompt nobody answers.
+        QTest::newRow("password without a terminal")
+            << splitArgs("lines --db dbhost:1521/PDB1 --user SCOTT") << oracle + QStringList{ QStringLiteral("-R101_PASSWORD") }
+            << 1 << words({ "r101 lines: no password for Oracle user SCOTT: set R101_PASSWORD" })
+            << words({ "Password for" });
+        QTest::newRow("password from the environment")
+            << splitArgs("lines --db dbhost:1521/PDB1 --user SCOTT") << oracle + QStringList{ QStringLiteral("R101_PASSWORD=x") }
+            << 1 << words({ "Cannot connect" }) << words({ "Password for", "no password" });
+
+        QTest::newRow("password last in an odbc: string")
+            << QStringList{ QStringLiteral("lines"), QStringLiteral("--db"),
+                            QStringLiteral("odbc:DRIVER={No Such Driver};DBQ=x;PWD=plainpw") }
+            << QStringList{ QStringLiteral("R101_PASSWORD=y") } << 1
+            << words({ "DBQ=x;PWD=***' through ODBC: ", "not installed or not registered" }) << words({ "plainpw" });
+
+        // The session company: the one asked for, the line's, or the user's only one.
+        const QString teste = QStringLiteral("user TESTE may use 1 (Frigorifico Teste), 2 (Outra Empresa)");
+        QTest::newRow("several companies, none given")
+            << splitArgs("pdf -o %DIR%/out --user TESTE --date 10/03/2026 --db %DB%") << none << 2
+            << QStringList{ QStringLiteral("r101 pdf: --company is required: ") + teste, QStringLiteral("usage: r101 pdf") }
+            << none;
+        QTest::newRow("several companies, lines")
+            << splitArgs("lines --user TESTE --db %DB%") << none << 2
+            << QStringList{ QStringLiteral("r101 lines: --company is required: ") + teste } << none;
+        QTest::newRow("the user's only company")
+            << splitArgs("lines --user UNICA --db %DB%") << none << 0 << words({ "20\t2\tAbate Leste\n" })
+            << words({ "Abate Norte" });
+        QTest::newRow("the user's only company, pdf")
+            << splitArgs("pdf -o %DIR%/out --user UNICA --date 10/03/2026 --db %DB%") << none << 0
+            << words({ "line 20 (Abate Leste)" }) << none;
+        QTest::newRow("the line's company")
+            << splitArgs("matrix -o %DIR%/out --user TESTE --line 20 --date 10/03/2026 --db %DB%") << none << 0
+            << none << words({ "--company" });
+        QTest::newRow("company the user may not use")
+            << splitArgs("lines --user UNICA --company 1 --db %DB%") << none << 1
+            << words({ "r101 lines: user UNICA may not use company 1; they may use 2 (Outra Empresa)" }) << none;
+        QTest::newRow("company the user may not use, with a line")
+            << splitArgs("pdf -o %DIR%/out --user UNICA --company 1 --line 20 --date 10/03/2026 --db %DB%") << none
+            << 1 << words({ "user UNICA may not use company 1" }) << none;
+        QTest::newRow("company that does not exist")
+            << splitArgs("lines --user TESTE --company 9 --db %DB%") << none << 1
+            << QStringList{ QStringLiteral("r101 lines: company 9 does not exist; ") + teste } << none;
+        QTest::newRow("user without companies")
+            << splitArgs("pdf -o %DIR%/out --user NINGUEM --date 10/03/2026 --db %DB%") << none << 1
+            << words({ "r101 pdf: user NINGUEM may use no company" }) << none;
+
+        // One wording per situation.
+        QTest::newRow("summary of a folder") << splitArgs("summary %DIR%") << none << 1
+                                             << words({ "r101 summary: %DIR% is a folder, not a database file" })
+                                             << none;
+        QTest::newRow("--db a folder") << splitArgs("lines --db %DIR%") << none << 1
+                                       << words({ "r101 lines: %DIR% is a folder, not a database file" }) << none;
+        QTest::newRow("demo-db on a folder") << splitArgs("demo-db %DIR%") << none << 1
+                                             << words({ "r101 demo-db: %DIR% is a folder, not a database file" })
+                                             << words({ "already exists" });
+        QTest::newRow("summary of a file that is not SQLite")
+            << splitArgs("summary %DIR%/odbcinst.ini") << none << 1
+            << words({ "r101 summary: %DIR%/odbcinst.ini is not a database file (not SQLite)" })
+            << words({ "file is not a database", "Cannot" });
+        QTest::newRow("--db a file that is not SQLite")
+            << splitArgs("lines --db %DIR%/odbcinst.ini") << none << 1
+            << words({ "r101 lines: %DIR%/odbcinst.ini is not a database file (not SQLite)" }) << none;
+        QTest::newRow("unknown engine prefix")
+            << splitArgs("lines --db mysql:foo") << none << 1
+            << words({ "r101 lines: Unknown database engine prefix 'mysql:' in \"mysql:foo\"" })
+            << words({ "Oracle client" });
+        QTest::newRow("sqlite: without a file") << splitArgs("lines --db sqlite:") << none << 2
+                                                << words({ "r101 lines: --db sqlite: names no file (sqlite:PATH)" })
+                                                << words({ "no database file \n" });
+        QTest::newRow("one page") << splitArgs("pdf -o %DIR%/out --user TESTE --line 10 --date 01/01/2026 --db %DB%")
+                                  << none << 0 << words({ "0 lots, 1 page\n", "the report is one blank page" })
+                                  << words({ "1 pages" });
+        QTest::newRow("matrix draws no page")
+            << splitArgs("matrix -o %DIR%/out --user TESTE --line 10 --date 01/01/2026 --db %DB%") << none << 0
+            << words({ "r101 matrix: no lots on line 10 on 01/01/2026\n" }) << words({ "blank page" });
+        QTest::newRow("busiest day") << splitArgs("matrix -o %DIR%/out --user TESTE --line 10 --date busiest --db %DB%")
+                                     << none << 0 << words({ "r101 matrix: busiest day of line 10: 24/03/2026 (" })
+                                     << none;
+        QTest::newRow("help of a command") << splitArgs("help pdf") << none << 0
+                                           << words({ "Usage: r101 pdf --db SERVER", "--fail-on-empty" })
+                                           << words({ "commands:" });
+        QTest::newRow("help of an unknown command") << splitArgs("help nothing") << none << 2
+                                                    << words({ "r101: unknown command 'nothing'" }) << none;
+        QTest::newRow("usage error points to the help") << splitArgs("matrix --format xml") << none << 2
+                                                        << words({ "'r101 help matrix' shows the options" }) << none;
+        QTest::newRow("version") << splitArgs("--version") << none << 0
+                                 << QStringList{ QStringLiteral("r101 " R101_VERSION "\n") } << none;
+        QTest::newRow("exit statuses") << splitArgs("help") << none << 0
+                                       << words({ "128+N ended by signal N" }) << none;
+        QTest::newRow("the list of commands and the help agree")
+            << splitArgs("help") << none << 0
+            << words({ "  pdf      --db SERVER [--line ID] --date DAY [--cells set|per-cell] -o FILE [options]" }) << none;
+        QTest::newRow("check's company") << splitArgs("help check") << none << 0
+                                         << words({ "the user's only" }) << words({ "the line's company" });
+
+        // Under cron or env -i: no GUI application where nothing is drawn, no noise anywhere.
+        QTest::newRow("env -i: lines") << splitArgs("lines --user TESTE --company 1 --db %DB%") << bare << 0
+                                       << words({ "Abate Norte" }) << noise;
+        QTest::newRow("env -i: matrix") << splitArgs("matrix --user TESTE --line 10 --date 10/03/2026 --db %DB%")
+                                        << bare << 0 << words({ "\"lots\"" }) << noise;
+        QTest::newRow("env -i: check") << splitArgs("check --user TESTE --company 1 --db %DB%") << bare << 0
+                                       << words({ "checks passed" }) << noise;
+        QTest::newRow("env -i: summary") << splitArgs("summary %DB%") << bare << 0 << words({ "Lots:" }) << noise;
+        QTest::newRow("env -i: demo-db") << splitArgs("demo-db %DIR%/demo.db --days 2") << bare << 0
+                                         << words({ "Generated in" }) << noise;
+        QTest::newRow("env -i: help") << splitArgs("help") << bare << 0 << words({ "commands:" }) << noise;
+        QTest::newRow("env -i: pdf") << splitArgs("pdf -o %DIR%/out --user TESTE --line 10 --date 10/03/2026 --db %DB%")
+                                     << bare << 0 << words({ "3 lots, 1 page" }) << noise;
+    }
+
+    void messages()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, env);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        if (args.contains(QStringLiteral("dbhost:1521/PDB1")) && !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+            QSKIP("the Qt ODBC plugin is not installed (libqt6sql6-odbc): no Oracle route to reach");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile ini(dir.filePath(QStringLiteral("odbcinst.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[R101 Test Driver]\nDescription=registered, not installed\n");
+        ini.close();
+        const auto expanded = [&](const QStringList &list) { return expand(list, dir.path()); };
+        const Result r = r101(expanded(args), expanded(env));
+        const QString output = r.err + QString::fromUtf8(r.out);
+        QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(output)));
+        for (const QString &text : expanded(present))
+            QVERIFY2(output.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + output));
+        for (const QString &text : expanded(absent))
+            QVERIFY2(!output.contains(text), qPrintable(text + QStringLiteral(" in:\n") + output));
+    }
+
+    // The report's numbers follow --locale, else the process's locale; the C/POSIX locale of a
+    // bare environment gives the report's own, pt_BR, beside its Brazilian dates.
+    void reportLocale_data()
+    {
+        QTest::addColumn<QStringList>("env");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("half");   // lot 01's first cell, 1.5
+        QTest::newRow("env -i") << QStringList{ QStringLiteral("env -i") } << QString() << "1,5";
+        QTest::newRow("LC_ALL=C") << QStringList{ QStringLiteral("LC_ALL=C") } << QString() << "1,5";
+        QTest::newRow("LANG=POSIX") << QStringList{ QStringLiteral("-LC_ALL"), QStringLiteral("LANG=POSIX") } << QString()
+                                    << "1,5";
+        QTest::newRow("LC_ALL=en_US.UTF-8") << QStringList{ QStringLiteral("LC_ALL=en_US.UTF-8") } << QString() << "1.5";
+        QTest::newRow("--locale en_US") << QStringList{ QStringLiteral("env -i") } << "en_US" << "1.5";
+    }
+
+    void reportLocale()
+    {
+        QFETCH(QStringList, env);
+        QFETCH(QString, locale);
+        QFETCH(QString, half);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils (pdftotext) is not installed");
+        const QString file = m_dir.filePath(QStringLiteral("locale.pdf"));
+        QStringList args = splitArgs("pdf --user TESTE --line 10 --date 10/03/2026 -o") << file << QStringLiteral("--db")
+                                                                                        << m_db;
+        if (!locale.isEmpty())
+            args << QStringLiteral("--locale") << locale;
+        const Result r = r101(args, env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const Result text = runProgram(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+                                       { QStringLiteral("-layout"), file, QStringLiteral("-") });
+        const QString page = QString::fromUtf8(text.out);
+        QVERIFY2(page.contains(QStringLiteral("10/03/2026")), qPrintable(page));
+        const QRegularExpression lot01(QStringLiteral("^\\s*01\\s+15\\s+UE\\s+(\\S+)"), QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = lot01.match(page);
+        QVERIFY2(m.hasMatch(), qPrintable(page));
+        QCOMPARE(m.captured(1), half);
+    }
+
     // A full standard output is a failure too.
     void standardOutputFull()
     {
@@ -477,7 +720,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QStringList, expected);
         if (!QFileInfo::exists(program))
-            QSKIP("the program is not built");
+            R101_SKIP_MISSING("the program is not built");
         const Result r = runProgram(program, args, { QStringLiteral("-QT_QPA_PLATFORM"), QStringLiteral("DISPLAY=:99"),
                                                      QStringLiteral("-WAYLAND_DISPLAY") });
         QCOMPARE(r.exitCode, 0);

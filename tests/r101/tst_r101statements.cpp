@@ -51,6 +51,7 @@ private slots:
         QTest::newRow("emission date") << Statement::DataEmissao
                                        << names("CODIGO_EMPRESA");
         QTest::newRow("busiest day") << Statement::DiaMaisAbates << names("ID_LINHA_PRODUCAO");
+        QTest::newRow("companies") << Statement::Empresas << names("");
     }
 
     void sameParameters()

@@ -55,6 +55,7 @@ const RecordingDevice::Item *findText(const RecordingDevice &rec, const QString 
 class TestReportEngine : public QObject {
     Q_OBJECT
 private slots:
+    void textWidthsRememberedPerFont();
     void bandsRepeatOverPages_data();
     void bandsRepeatOverPages();
     void headerReadsRowAboutToPrint();
@@ -709,7 +710,7 @@ void TestReportEngine::printerUsesDialogHook()
     r.report.setDeviceType(dtPrinter);
     // Cancelled dialog: nothing generated.
     r.report.setPrintDialogHook([](QPrinter &) { return false; });
-    QVERIFY(!r.report.Print());
+    QCOMPARE(r.report.Print().status, PrintResult::Cancelled);
     QCOMPARE(runs, 0);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("out.pdf"));
@@ -718,12 +719,12 @@ void TestReportEngine::printerUsesDialogHook()
         printer.setOutputFileName(file);
         return true;
     });
-    QVERIFY(r.report.Print());
+    QCOMPARE(r.report.Print().status, PrintResult::Printed);
     QCOMPARE(runs, 1);
     QVERIFY(QFileInfo(file).size() > 0);
     // Printing again (the viewer's print) generates again: the events run for the print.
     QFile::remove(file);
-    QVERIFY(r.report.PrintToPrinter());
+    QCOMPARE(r.report.PrintToPrinter().status, PrintResult::Printed);
     QCOMPARE(runs, 2);
     QVERIFY(QFileInfo(file).size() > 0);
 }
@@ -746,7 +747,7 @@ void TestReportEngine::printDialogOffersReportPdfInDocuments()
         dialog->reject();
     });
     poll.start(10);
-    QVERIFY(!r.report.PrintToPrinter());
+    QCOMPARE(r.report.PrintToPrinter().status, PrintResult::Cancelled);
     QCOMPARE(offered,
              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                  .filePath(QStringLiteral("Report.pdf")));
@@ -760,6 +761,36 @@ void TestReportEngine::findElementSearchesChildReports()
     QVERIFY(r.report.find<SubReport>(QStringLiteral("sub")));
     QVERIFY(!r.report.find<Shape>(QStringLiteral("legTitle")));   // wrong kind
     QVERIFY(!r.report.findElement(QStringLiteral("nothing")));
+}
+
+// One measure asked again and again, in fonts that differ in one property each, gives every
+// text the width a fresh measurement gives it in that font.
+void TestReportEngine::textWidthsRememberedPerFont()
+{
+    QList<FontSpec> fonts;
+    for (int i = 0; i < 6; ++i) {
+        FontSpec f;
+        f.pointSize = i == 1 ? 14 : 7;
+        f.bold = i == 2;
+        f.italic = i == 3;
+        if (i == 4)
+            f.family = QStringLiteral("Verdana");
+        if (i == 5)
+            f.color = Qt::red;   // the colour changes no width
+        fonts << f;
+    }
+    const QStringList texts{ QStringLiteral("TOTAL"), QStringLiteral("1.234,5"), QString(),
+                             QStringLiteral("Resumo Desclassificações Rastreabilidade"),
+                             QStringLiteral("WWWWW"), QStringLiteral("iiiii"), QStringLiteral("TOTAL ") };
+    TextMeasure measure;
+    for (int round = 0; round < 2; ++round) {
+        for (const FontSpec &f : fonts) {
+            for (const QString &t : texts)
+                QCOMPARE(measure.widthMm(t, f), textWidthMm(t, f));
+        }
+    }
+    QVERIFY(measure.widthMm(QStringLiteral("iiiii"), fonts.at(0))
+            != measure.widthMm(QStringLiteral("iiiii"), fonts.at(2)));
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -1,5 +1,9 @@
 #include "reportfixture.h"
+#include "fulldisk.h"
 
+#include "facility.h"
+
+#include <QBuffer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,7 +32,13 @@ class TestReportPdf : public QObject {
 private slots:
     void initTestCase();
     void landscapeReportToPdf();
+    void unwritableFileReportsFailure_data();
     void unwritableFileReportsFailure();
+    void pdfDeviceReportsOutputErrors();
+    void fullDiskKeepsThePreviousFile_data();
+    void fullDiskKeepsThePreviousFile();
+    void printToFileDrawsAsThePrinterDid_data();
+    void printToFileDrawsAsThePrinterDid();
     void titleAndCreator_data();
     void titleAndCreator();
     void gridPrintsOneRulePerBoundaryAt600Dpi();
@@ -42,7 +52,7 @@ void TestReportPdf::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("poppler-utils (pdfinfo, pdffonts, pdftotext) is not installed");
+        R101_SKIP_MISSING("poppler-utils (pdfinfo, pdffonts, pdftotext) is not installed");
     QVERIFY(m_dir.isValid());
 }
 
@@ -58,7 +68,7 @@ void TestReportPdf::landscapeReportToPdf()
     const QString file = m_dir.filePath(QStringLiteral("report.pdf"));
     r.report.setDeviceType(dtPDF);
     r.report.setPdfFileName(file);
-    QVERIFY(r.report.Print());
+    QCOMPARE(r.report.Print().status, PrintResult::Printed);
 
     const QString info = runTool(QStringLiteral("pdfinfo"), {file});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+(841\\.89|842) x 595(\\.\\d+)? pts \\(A4\\)"))),
@@ -101,14 +111,176 @@ void TestReportPdf::landscapeReportToPdf()
     QVERIFY2(yMm >= 8.35 - 0.1 && yMm < 8.35 + 2.0, qPrintable(QString::number(yMm)));
 }
 
+// Setting up a print to a file, as the report window's print dialog and the PDF device type
+// do; the file name is set by the caller.
+static void printToFile(SimpleReport &r, bool throughPrinter, const QString &file)
+{
+    if (throughPrinter) {
+        r.report.setDeviceType(dtPrinter);
+        r.report.setPrintDialogHook([file](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+    } else {
+        r.report.setDeviceType(dtPDF);
+        r.report.setPdfFileName(file);
+    }
+}
+
+void TestReportPdf::unwritableFileReportsFailure_data()
+{
+    QTest::addColumn<bool>("throughPrinter");
+    QTest::newRow("PDF device") << false;
+    QTest::newRow("print dialog, print to file") << true;
+}
+
 void TestReportPdf::unwritableFileReportsFailure()
 {
+    QFETCH(bool, throughPrinter);
     auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(1));
     SimpleReport r(ds.get());
-    r.report.setDeviceType(dtPDF);
-    r.report.setPdfFileName(m_dir.filePath(QStringLiteral("missing/dir/report.pdf")));
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    QVERIFY(!r.report.Print());
+    const QString file = m_dir.filePath(QStringLiteral("missing/dir/report.pdf"));
+    printToFile(r, throughPrinter, file);
+    const PrintResult result = r.report.Print();
+    QCOMPARE(result.status, PrintResult::Failed);
+    QCOMPARE(result.errorString, QStringLiteral("Cannot write %1: No such file or directory").arg(file));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, result.raiseOnFailure());
+}
+
+// The device's own errors: an output that is not open, and a file that fails its writes.
+void TestReportPdf::pdfDeviceReportsOutputErrors()
+{
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(3));
+    SimpleReport r(ds.get());
+    QBuffer closed;
+    PrintResult result = r.report.PrintToPdf(closed);
+    QCOMPARE(result.status, PrintResult::Failed);
+    QCOMPARE(result.errorString, QStringLiteral("The PDF output is not open for writing"));
+
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly))
+        QSKIP("no /dev/full");
+    result = r.report.PrintToPdf(full);
+    QCOMPARE(result.status, PrintResult::Failed);
+    QCOMPARE(result.errorString, QStringLiteral("No space left on device"));
+
+    QBuffer memory;
+    QVERIFY(memory.open(QIODevice::WriteOnly));
+    QCOMPARE(r.report.PrintToPdf(memory).status, PrintResult::Printed);
+    QVERIFY(memory.data().startsWith("%PDF-"));
+    QVERIFY(memory.data().trimmed().endsWith("%%EOF"));
+}
+
+void TestReportPdf::fullDiskKeepsThePreviousFile_data()
+{
+    unwritableFileReportsFailure_data();
+}
+
+// A real full file system: the print fails with the system's reason and the file printed
+// before keeps its bytes.
+void TestReportPdf::fullDiskKeepsThePreviousFile()
+{
+    QFETCH(bool, throughPrinter);
+    const FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(40));
+    SimpleReport r(ds.get());
+    const QString file = disk.filePath(QStringLiteral("report.pdf"));
+    printToFile(r, throughPrinter, file);
+    QCOMPARE(r.report.Print().status, PrintResult::Printed);
+    QFile printed(file);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QByteArray before = printed.readAll();
+    printed.close();
+
+    QVERIFY(disk.fill());
+    const PrintResult result = r.report.Print();
+    QCOMPARE(result.status, PrintResult::Failed);
+    QCOMPARE(result.errorString, QStringLiteral("Cannot write %1: No space left on device").arg(file));
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QCOMPARE(printed.readAll(), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("fill"), QStringLiteral("report.pdf")}));
+}
+
+void TestReportPdf::printToFileDrawsAsThePrinterDid_data()
+{
+    QTest::addColumn<int>("from");   // the dialog's page range; 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("portrait");   // chosen in the dialog
+    QTest::newRow("all pages") << 0 << 0 << false;
+    QTest::newRow("pages 2 to 3") << 2 << 3 << false;
+    QTest::newRow("portrait chosen in the dialog") << 0 << 0 << true;
+}
+
+// Printing to a file through the print dialog writes the PDF device's document; before, the
+// pages were painted on the dialog's printer, which wrote the file. Both ways give the same
+// pages, pixel for pixel.
+void TestReportPdf::printToFileDrawsAsThePrinterDid()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, portrait);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    auto ds = makeDataSet({QStringLiteral("LOTE"), QStringLiteral("VAL")}, numberedRows(40));
+    SimpleReport r(ds.get());
+    r.report.printerSetup().orientation = QPageLayout::Landscape;
+    const auto chooseInDialog = [&](QPrinter &printer) {
+        printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+    };
+
+    QTemporaryDir dir;   // pdftoppm's pages of this row alone
+    QVERIFY(dir.isValid());
+    const QString viaPrinter = dir.filePath(QStringLiteral("via-printer.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(r.report.printerSetup().pdfTitle());
+        printer.setCreator(r.report.printerSetup().creator);
+        printer.setPageLayout(r.report.printerSetup().pageLayout());
+        printer.setFullPage(true);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(viaPrinter);
+        chooseInDialog(printer);
+        PrinterDevice device(&printer);
+        QVERIFY(r.report.generateTo(device));
+        QCOMPARE(device.errorString(), QString());
+    }
+    const QString viaDevice = dir.filePath(QStringLiteral("via-device.pdf"));
+    r.report.setDeviceType(dtPrinter);
+    r.report.setPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(viaDevice);
+        chooseInDialog(printer);
+        return true;
+    });
+    QCOMPARE(r.report.Print().status, PrintResult::Printed);
+
+    const auto pages = [&](const QString &file) {
+        const QString prefix = file + QStringLiteral("-page");
+        QProcess tool;
+        tool.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+                   {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-gray"), file, prefix});
+        tool.waitForFinished(60000);
+        QVector<QImage> images;
+        const QStringList names = QDir(dir.path()).entryList({QFileInfo(prefix).fileName() + QStringLiteral("*.pgm")},
+                                                             QDir::Files, QDir::Name);
+        for (const QString &name : names)
+            images << QImage(dir.filePath(name));
+        return images;
+    };
+    const QVector<QImage> expected = pages(viaPrinter);
+    const QVector<QImage> actual = pages(viaDevice);
+    QCOMPARE(expected.size(), from > 0 ? to - from + 1 : 3);
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(actual.at(i) == expected.at(i), qPrintable(QStringLiteral("page %1 differs").arg(i + 1)));
 }
 
 void TestReportPdf::titleAndCreator_data()
@@ -127,18 +299,8 @@ void TestReportPdf::titleAndCreator()
     r.report.printerSetup().title = QStringLiteral("R101 - Resumo Desclassificações Rastreabilidade");
     const QString file = m_dir.filePath(QStringLiteral("titled.pdf"));
     QFile::remove(file);
-    if (throughPrinter) {
-        r.report.setDeviceType(dtPrinter);
-        r.report.setPrintDialogHook([&](QPrinter &printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
-            return true;
-        });
-    } else {
-        r.report.setDeviceType(dtPDF);
-        r.report.setPdfFileName(file);
-    }
-    QVERIFY(r.report.Print());
+    printToFile(r, throughPrinter, file);
+    QCOMPARE(r.report.Print().status, PrintResult::Printed);
     const QString info = runTool(QStringLiteral("pdfinfo"), {file});
     QVERIFY2(info.contains(QRegularExpression(
                  QStringLiteral("Title:\\s+R101 - Resumo Desclassificações Rastreabilidade\n"))),
@@ -151,12 +313,12 @@ void TestReportPdf::titleAndCreator()
 void TestReportPdf::gridPrintsOneRulePerBoundaryAt600Dpi()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        QSKIP("pdftoppm (poppler-utils) is not installed");
+        R101_SKIP_MISSING("pdftoppm (poppler-utils) is not installed");
     GridReport grid;
     const QString file = m_dir.filePath(QStringLiteral("grid.pdf"));
     grid.report.setDeviceType(dtPDF);
     grid.report.setPdfFileName(file);
-    QVERIFY(grid.report.Print());
+    QCOMPARE(grid.report.Print().status, PrintResult::Printed);
 
     // The grid and 2 mm around it, as a grey map.
     const double ppm = 600 / 25.4;

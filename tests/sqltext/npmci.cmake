@@ -1,8 +1,10 @@
 # cmake -P npmci.cmake -DSOURCE_DIR=... -DDEST_DIR=...
 # Installs the pinned npm packages of SOURCE_DIR (package.json + package-lock.json) into
-# DEST_DIR with `npm ci`, unless the same lock file is installed there already. Without npm
-# or the registry nothing is installed and DEST_DIR/install-status.txt says why: the tests
-# that need the packages skip with that reason. Package scripts are not run.
+# DEST_DIR with `npm ci`, unless the same lock file is installed there already. The packages
+# come from npm's cache on this machine when it has them (the lock file pins each one by its
+# hash), else from the registry. Without npm or the registry nothing is installed and
+# DEST_DIR/install-status.txt says why: the tests that need the packages skip with that
+# reason, and the build goes on. Package scripts are not run.
 cmake_minimum_required(VERSION 3.25)
 
 set(status ${DEST_DIR}/install-status.txt)
@@ -25,7 +27,7 @@ if(NOT NPM)
 endif()
 file(COPY ${SOURCE_DIR}/package.json ${SOURCE_DIR}/package-lock.json DESTINATION ${DEST_DIR})
 execute_process(
-  COMMAND ${NPM} ci --prefix ${DEST_DIR} --ignore-scripts --no-audit --no-fund --loglevel=error
+  COMMAND ${NPM} ci --prefix ${DEST_DIR} --prefer-offline --ignore-scripts --no-audit --no-fund --loglevel=error
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
 if(NOT rc EQUAL 0)
   file(REMOVE_RECURSE ${DEST_DIR}/node_modules)

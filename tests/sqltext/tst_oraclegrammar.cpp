@@ -10,6 +10,8 @@
 #include "reports/r101/r101trendstatements.h"
 #include "session/sessionstatements.h"
 
+#include "facility.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -158,13 +160,13 @@ void TestOracleGrammar::initTestCase()
 {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty())
-        QSKIP("node is not installed: the Oracle grammar runs on node");
+        R101_SKIP_MISSING("node is not installed: the Oracle grammar runs on node");
     const QString modules = QStringLiteral(R101_GRAMMAR_DIR "/node_modules");
     if (!QFileInfo::exists(modules + QStringLiteral("/antlr4ts-sql/package.json"))) {
         QFile status(QStringLiteral(R101_GRAMMAR_DIR "/install-status.txt"));
         const QString why = status.open(QIODevice::ReadOnly) ? QString::fromUtf8(status.readAll()).trimmed()
                                                              : QStringLiteral("the npm set-up did not run");
-        QSKIP(qPrintable(QStringLiteral("antlr4ts-sql is not installed in %1: %2").arg(modules, why)));
+        R101_SKIP_MISSING(qPrintable(QStringLiteral("antlr4ts-sql is not installed in %1: %2").arg(modules, why)));
     }
 
     QJsonArray input;

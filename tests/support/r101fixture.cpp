@@ -98,6 +98,8 @@ void insertMasterData(db::Connection &c)
     exec(c, QStringLiteral("INSERT INTO USUARIO (USUARIO) VALUES ('NINGUEM')"));
     exec(c, QStringLiteral("INSERT INTO PERMISSAO_EMPRESA_USUARIO VALUES ('TESTE', 1)"));
     exec(c, QStringLiteral("INSERT INTO PERMISSAO_EMPRESA_USUARIO VALUES ('TESTE', 2)"));
+    exec(c, QStringLiteral("INSERT INTO USUARIO (USUARIO) VALUES ('UNICA')"));
+    exec(c, QStringLiteral("INSERT INTO PERMISSAO_EMPRESA_USUARIO VALUES ('UNICA', 2)"));
     exec(c, QStringLiteral("INSERT INTO PARAMETROS (CODIGO_EMPRESA, DATA_EMISSAO_RELATORIO) VALUES (1, 1)"));
     exec(c, QStringLiteral("INSERT INTO PARAMETROS (CODIGO_EMPRESA, DATA_EMISSAO_RELATORIO) VALUES (1, 1)"));
 

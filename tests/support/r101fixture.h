@@ -38,7 +38,8 @@ inline constexpr double kLineLeste = 20;
 // Creates the database file in dir and returns its path.
 QString createDatabase(const QTemporaryDir &dir);
 
-// A read-only connection to it for user (default "TESTE", who may use both companies).
+// A read-only connection to it for user (default "TESTE", who may use both companies;
+// "UNICA" may use company 2 only, "NINGUEM" none).
 std::unique_ptr<db::Connection> connect(const QString &path,
                                         const QString &user = QStringLiteral("TESTE"));
 

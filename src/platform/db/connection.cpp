@@ -67,11 +67,20 @@ QString odbcValue(const QString &v)
 
 QString installHint(const QString &driver)
 {
+#ifdef Q_OS_WIN
+    // Windows has its own ODBC driver manager, and a 32-bit module needs the 32-bit client.
+    return QStringLiteral(
+               "To reach Oracle install the 32-bit Oracle Instant Client (Basic and ODBC) and register "
+               "its ODBC driver (odbc_install.exe) under the name '%1' (the environment variable "
+               "R101_ORACLE_ODBC_DRIVER names another driver, such as \"Oracle in instantclient_21_12\").")
+        .arg(driver);
+#else
     return QStringLiteral(
                "To reach Oracle install either Oracle Instant Client with a Qt QOCI plugin, or "
                "unixODBC with Oracle's ODBC driver registered (odbcinst.ini) under the name "
                "'%1' (the setting R101_ORACLE_ODBC_DRIVER names another driver).")
         .arg(driver);
+#endif
 }
 
 // Replaces each occurrence of token in text that is no part of a longer word: a letter or
@@ -213,8 +222,11 @@ QString Connection::scrubSecrets(const QString &text, const QStringList &secrets
     QString out = text;
     for (const QString &secret : std::as_const(whole))
         out = maskToken(out, secret);
+    // A value not known as a secret: braced, or up to the ";" of the next attribute or the
+    // quote that closes a connection string quoted in a message. A value already masked is
+    // left alone, so that the text after it (a driver's reason) stays readable.
     static const QRegularExpression pwd(
-        QStringLiteral("(PWD|PASSWORD)\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+        QStringLiteral("(PWD|PASSWORD)\\s*=\\s*(?!\\*\\*\\*)(\\{(?:[^}]|\\}\\})*\\}|[^;'\"]*)"),
         QRegularExpression::CaseInsensitiveOption);
     out.replace(pwd, QStringLiteral("\\1=***"));
     for (const QString &fragment : std::as_const(fragments))

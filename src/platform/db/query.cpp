@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -146,7 +147,8 @@ FieldType typeOfValue(const QVariant &v)
 // An expression column on the embedded engine has no declared type: its type follows its
 // values. Numbers are Double, as a number expression is on the server; text that is all
 // canonical dates is a date-time (a bound date, NVL of dates, ...).
-FieldType expressionType(const QVector<DataSet::Row> &rows, int col, const QSqlField &f)
+FieldType expressionType(const QVector<DataSet::Row> &rows, int col, const QSqlField &f,
+                         DateTextReader &dates)
 {
     FieldType t = FieldType::Unknown;
     bool allDates = true;
@@ -157,9 +159,7 @@ FieldType expressionType(const QVector<DataSet::Row> &rows, int col, const QSqlF
             continue;
         anyValue = true;
         const FieldType vt = typeOfValue(v);
-        if (vt == FieldType::String && !isCanonicalDateText(v.toString()))
-            allDates = false;
-        if (vt != FieldType::String)
+        if (vt != FieldType::String || (allDates && !dates.isCanonical(v.toString())))
             allDates = false;
         if (t == FieldType::Unknown || t == vt)
             t = vt;
@@ -368,6 +368,7 @@ void Query::open()
 
     QList<FieldDef> defs;
     defs.reserve(columns);
+    std::vector<DateTextReader> dates(static_cast<size_t>(columns));
     for (int i = 0; i < columns; ++i) {
         const QSqlField f = rec.field(i);
         FieldDef d;
@@ -377,7 +378,7 @@ void Query::open()
             if (!declared.at(i).isEmpty())
                 src = sourceFromDeclaredType(declared.at(i));
             else
-                src.driverType = expressionType(rows, i, f);
+                src.driverType = expressionType(rows, i, f, dates[size_t(i)]);
         } else {
             src = sourceFromServerField(f, odbc);
         }
@@ -388,8 +389,11 @@ void Query::open()
         defs.append(d);
     }
     for (Row &r : rows) {
-        for (int i = 0; i < columns; ++i)
-            r[i] = convertToFieldType(r.at(i), defs.at(i).type);
+        for (int i = 0; i < columns; ++i) {
+            const FieldType type = defs.at(i).type;
+            r[i] = type == FieldType::DateTimeStamp ? dates[size_t(i)](r.at(i))
+                                                    : convertToFieldType(r.at(i), type);
+        }
     }
     logRun(rows.size());
     setData(defs, std::move(rows));

@@ -1,7 +1,6 @@
 #include "platform/db/typemapping.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlField>
 #include <QStringList>
 
@@ -185,15 +184,64 @@ QString toEmbeddedDateText(const QDate &d)
     return d.isValid() ? toEmbeddedDateText(QDateTime(d, QTime(0, 0))) : QString();
 }
 
+namespace {
+
+// Reads "yyyy-MM-dd HH:mm:ss" digit by digit; false for any other shape. Date and time are
+// not checked.
+bool splitCanonical(QStringView t, int parts[6])
+{
+    if (t.size() != 19)
+        return false;
+    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
+    for (int i = 0; i < 19; ++i) {
+        const char16_t c = t[i].unicode();
+        if (kShape[i] == 'd' ? (c < u'0' || c > u'9') : c != char16_t(kShape[i]))
+            return false;
+    }
+    const auto number = [&](int from, int digits) {
+        int v = 0;
+        for (int i = from; i < from + digits; ++i)
+            v = v * 10 + (t[i].unicode() - u'0');
+        return v;
+    };
+    parts[0] = number(0, 4);
+    parts[1] = number(5, 2);
+    parts[2] = number(8, 2);
+    parts[3] = number(11, 2);
+    parts[4] = number(14, 2);
+    parts[5] = number(17, 2);
+    return true;
+}
+
+// The canonical text as the general parser reads it, without that parser; invalid when the
+// text is not canonical or names no real date and time.
+QDateTime fromCanonical(QStringView t)
+{
+    int p[6];
+    if (!splitCanonical(t, p))
+        return {};
+    const QDate date(p[0], p[1], p[2]);
+    const QTime time(p[3], p[4], p[5]);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 QDateTime fromEmbeddedDateText(const QString &text)
 {
     const QString t = text.trimmed();
+    // The canonical form is nearly every date the engine returns.
+    QDateTime dt = fromCanonical(t);
+    if (dt.isValid())
+        return dt;
     static const char *const formats[] = {
         kEmbeddedDateFormat, "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
         "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
     };
     for (const char *f : formats) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        dt = QDateTime::fromString(t, QLatin1String(f));
         if (dt.isValid())
             return dt;
     }
@@ -202,9 +250,29 @@ QDateTime fromEmbeddedDateText(const QString &text)
 
 bool isCanonicalDateText(const QString &text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    return re.match(text).hasMatch() && fromEmbeddedDateText(text).isValid();
+    int parts[6];
+    return splitCanonical(text, parts) && fromEmbeddedDateText(text).isValid();
+}
+
+QVariant DateTextReader::operator()(const QVariant &raw)
+{
+    if (raw.typeId() != QMetaType::QString)
+        return convertToFieldType(raw, FieldType::DateTimeStamp);
+    const QString text = raw.toString();
+    if (!m_valid || text != m_text) {
+        m_text = text;
+        m_value = convertToFieldType(raw, FieldType::DateTimeStamp);
+        m_valid = true;
+    }
+    return m_value;
+}
+
+bool DateTextReader::isCanonical(const QString &text)
+{
+    int parts[6];
+    if (!splitCanonical(text, parts))
+        return false;
+    return (*this)(QVariant(text)).isValid();
 }
 
 bool isNullValue(const QVariant &v)

@@ -62,4 +62,20 @@ QDateTime fromEmbeddedDateText(const QString &text);
 // True when text is exactly in the canonical form and a real date.
 bool isCanonicalDateText(const QString &text);
 
+// Converts the values of one date column: a text equal to the one before is not read
+// again (a column of a result often repeats one date, and every conversion to local time
+// asks the system's time-zone rules).
+class DateTextReader {
+public:
+    // convertToFieldType(raw, FieldType::DateTimeStamp)
+    QVariant operator()(const QVariant &raw);
+    // isCanonicalDateText(text)
+    bool isCanonical(const QString &text);
+
+private:
+    QString m_text;
+    QVariant m_value;
+    bool m_valid = false;
+};
+
 } // namespace db

@@ -2,6 +2,7 @@
 
 #include "platform/report/report.h"
 
+#include <QFileDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -38,32 +39,38 @@ void ScreenDevice::reportDestroyed()
     emit detached();
 }
 
+// ---- PageRange ----------------------------------------------------------------------------
+
+PageRange PageRange::of(const QPrinter &printer)
+{
+    if (printer.printRange() != QPrinter::PageRange)
+        return {};
+    return {printer.fromPage(), printer.toPage()};
+}
+
 // ---- PrinterDevice ------------------------------------------------------------------------
 
-PrinterDevice::PrinterDevice(QPrinter *printer) : m_printer(printer) {}
+PrinterDevice::PrinterDevice(QPrinter *printer) : m_printer(printer), m_range(PageRange::of(*printer)) {}
 PrinterDevice::~PrinterDevice() = default;
 
 void PrinterDevice::startJob(const PrinterSetup &)
 {
     m_painter.reset();
+    m_error.clear();
 }
 
 void PrinterDevice::receivePage(const Page &page)
 {
-    // The print dialog's page range, when the user chose one.
-    if (m_printer->printRange() == QPrinter::PageRange
-        && (page.number < m_printer->fromPage() || page.number > m_printer->toPage()))
+    if (!m_range.contains(page.number) || !m_error.isEmpty())
         return;
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_printer)) {
-            m_ok = false;
+            m_error = QStringLiteral("The printer %1 could not be opened").arg(m_printer->printerName());
             return;
         }
-    } else if (!m_ok) {
-        return;
     } else if (!m_printer->newPage()) {
-        m_ok = false;
+        m_error = QStringLiteral("The printer %1 refused a new page").arg(m_printer->printerName());
         return;
     }
     const QRectF paper = m_printer->paperRect(QPrinter::DevicePixel);
@@ -72,37 +79,56 @@ void PrinterDevice::receivePage(const Page &page)
 
 void PrinterDevice::endJob()
 {
-    if (m_painter && m_painter->isActive())
-        m_painter->end();
+    if (m_painter && m_painter->isActive() && !m_painter->end() && m_error.isEmpty())
+        m_error = QStringLiteral("The printer %1 could not finish the job").arg(m_printer->printerName());
     m_painter.reset();
 }
 
 // ---- PdfDevice ----------------------------------------------------------------------------
 
-PdfDevice::PdfDevice(const QString &fileName) : m_fileName(fileName) {}
+PdfDevice::PdfDevice(QIODevice *output) : m_output(output) {}
 PdfDevice::~PdfDevice()
 {
     endJob();
 }
 
+void PdfDevice::setPageLayout(const QPageLayout &layout)
+{
+    m_layout = std::make_unique<QPageLayout>(layout);
+}
+
+void PdfDevice::fail(const QString &reason)
+{
+    if (m_error.isEmpty())
+        m_error = reason;
+}
+
 void PdfDevice::startJob(const PrinterSetup &setup)
 {
-    m_writer = std::make_unique<QPdfWriter>(m_fileName);
+    m_error.clear();
+    m_first = true;
+    if (!m_output || !m_output->isWritable()) {
+        fail(QStringLiteral("The PDF output is not open for writing"));
+        return;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_output);
     m_writer->setResolution(1200);
-    m_writer->setPageLayout(setup.pageLayout());
+    m_writer->setPageLayout(m_layout ? *m_layout : setup.pageLayout());
     m_writer->setTitle(setup.pdfTitle());
     m_writer->setCreator(setup.creator);
     m_painter = std::make_unique<QPainter>();
-    m_ok = m_painter->begin(m_writer.get());
-    m_first = true;
+    if (!m_painter->begin(m_writer.get()))
+        fail(m_output->errorString());
 }
 
 void PdfDevice::receivePage(const Page &page)
 {
-    if (!m_ok)
+    if (!m_error.isEmpty() || !m_range.contains(page.number))
         return;
-    if (!m_first)
-        m_writer->newPage();
+    if (!m_first && !m_writer->newPage()) {
+        fail(m_output->errorString());
+        return;
+    }
     m_first = false;
     const QRect full = m_writer->pageLayout().fullRectPixels(m_writer->resolution());
     paintPage(page, *m_painter, QRectF(QPointF(0, 0), QSizeF(full.size())));
@@ -110,10 +136,18 @@ void PdfDevice::receivePage(const Page &page)
 
 void PdfDevice::endJob()
 {
-    if (m_painter && m_painter->isActive())
-        m_ok = m_painter->end() && m_ok;
+    if (!m_writer)
+        return;   // no job, or ended already
+    if (m_painter->isActive() && !m_painter->end())
+        fail(m_output->errorString());
     m_painter.reset();
     m_writer.reset();
+    // The PDF engine does not check its writes; a file keeps the first error it met, and what
+    // it still buffers must reach the disk for its errors to show.
+    if (auto *file = qobject_cast<QFileDevice *>(m_output)) {
+        if (!file->flush() || file->error() != QFileDevice::NoError)
+            fail(file->errorString());
+    }
 }
 
 // ---- RecordingDevice ----------------------------------------------------------------------

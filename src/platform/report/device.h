@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QIODevice;
+class QPageLayout;
 class QPrinter;
 class QPdfWriter;
 class QPainter;
@@ -25,6 +27,18 @@ public:
     virtual void endJob();
     // The report this device was attached to is being destroyed.
     virtual void reportDestroyed() {}
+    // Why the output failed, in the words of the system or the printer; empty while it has
+    // not failed.
+    virtual QString errorString() const { return {}; }
+};
+
+// Pages from..to (1-based) of a job; the whole job when from is 0.
+struct PageRange {
+    int from = 0;
+    int to = 0;
+    bool contains(int page) const { return from == 0 || (page >= from && page <= to); }
+    // The range the user chose in the print dialog, if any.
+    static PageRange of(const QPrinter &printer);
 };
 
 // Keeps the pages for a viewer; tells it when a job starts and ends.
@@ -57,29 +71,38 @@ public:
     void startJob(const PrinterSetup &setup) override;
     void receivePage(const Page &page) override;
     void endJob() override;
-    bool ok() const { return m_ok; }
+    QString errorString() const override { return m_error; }
 
 private:
     QPrinter *m_printer;
+    PageRange m_range;
     std::unique_ptr<QPainter> m_painter;
-    bool m_ok = true;
+    QString m_error;
 };
 
-// Writes a PDF file: vector text with embedded fonts, the report's paper and orientation.
+// Writes a PDF document to an output device (not owned) that is open for writing: vector
+// text with embedded fonts, the report's paper and orientation.
 class PdfDevice : public Device {
 public:
-    explicit PdfDevice(const QString &fileName);
+    explicit PdfDevice(QIODevice *output);
     ~PdfDevice() override;
+    // Paper and orientation other than the report's (those of a print dialog).
+    void setPageLayout(const QPageLayout &layout);
+    void setPageRange(PageRange range) { m_range = range; }
     void startJob(const PrinterSetup &setup) override;
     void receivePage(const Page &page) override;
     void endJob() override;
-    bool ok() const { return m_ok; }   // false when the file could not be written
+    QString errorString() const override { return m_error; }
 
 private:
-    QString m_fileName;
+    void fail(const QString &reason);
+
+    QIODevice *m_output;
+    std::unique_ptr<QPageLayout> m_layout;
+    PageRange m_range;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
-    bool m_ok = true;
+    QString m_error;
     bool m_first = true;
 };
 

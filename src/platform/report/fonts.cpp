@@ -1,10 +1,18 @@
 #include "platform/report/fonts.h"
 
+#include "platform/report/moduledir.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#endif
 
 namespace report {
 
@@ -37,8 +45,31 @@ bool FontSpec::operator==(const FontSpec &o) const
         && italic == o.italic && color == o.color;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+// Windows has Arial and Verdana but not the Liberation and DejaVu faces they are mapped to.
+// The Windows build ships the font files the Linux build uses, in fonts/ beside the module, so
+// that a report measures, breaks and prints exactly as it does there. Registered once, for
+// this process only, as soon as a GUI application object exists (fonts need one).
+void registerShippedFonts()
+{
+    static bool registered = false;
+    if (registered || !QGuiApplication::instance())
+        return;
+    registered = true;
+    const QString dir = platform::moduleDirectory() + QStringLiteral("/fonts");
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.ttf")}, QDir::Files);
+    for (const QString &file : files)
+        QFontDatabase::addApplicationFont(dir + QLatin1Char('/') + file);
+}
+} // namespace
+#endif
+
 QString resolveFamily(const QString &layoutFamily)
 {
+#ifdef Q_OS_WIN
+    registerShippedFonts();
+#endif
     if (layoutFamily.compare(u"Arial", Qt::CaseInsensitive) == 0
         || layoutFamily.compare(u"Helvetica", Qt::CaseInsensitive) == 0
         || layoutFamily.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0)
@@ -71,24 +102,30 @@ double textWidthMm(const QString &text, const FontSpec &spec)
     return TextMeasure().widthMm(text, spec);
 }
 
-const QFontMetricsF &TextMeasure::metrics(const FontSpec &spec)
+TextMeasure::Font &TextMeasure::font(const FontSpec &spec)
 {
     // The colour does not change a text's size.
-    const auto sameSize = [&](const std::pair<FontSpec, QFontMetricsF> &entry) {
-        const FontSpec &f = entry.first;
+    const auto sameSize = [&](const Font &entry) {
+        const FontSpec &f = entry.spec;
         return f.family == spec.family && f.pointSize == spec.pointSize && f.bold == spec.bold
             && f.italic == spec.italic;
     };
-    auto it = std::find_if(m_metrics.begin(), m_metrics.end(), sameSize);
-    if (it == m_metrics.end())
-        it = m_metrics.insert(m_metrics.end(),
-                              {spec, QFontMetricsF(measureFont(spec), &measureDevice())});
-    return it->second;
+    auto it = std::find_if(m_fonts.begin(), m_fonts.end(), sameSize);
+    if (it == m_fonts.end())
+        it = m_fonts.insert(m_fonts.end(),
+                            {spec, QFontMetricsF(measureFont(spec), &measureDevice()), {}});
+    return *it;
 }
 
 double TextMeasure::widthMm(const QString &text, const FontSpec &spec)
 {
-    return metrics(spec).horizontalAdvance(text) * 25.4 / kMeasureDpi;
+    Font &f = font(spec);
+    const auto known = f.widthsMm.constFind(text);
+    if (known != f.widthsMm.constEnd())
+        return *known;
+    const double w = f.metrics.horizontalAdvance(text) * 25.4 / kMeasureDpi;
+    f.widthsMm.insert(text, w);
+    return w;
 }
 
 } // namespace report

@@ -2,9 +2,9 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
-#include <utility>
 #include <vector>
 
 class QFont;
@@ -34,15 +34,21 @@ QFont deviceFont(const FontSpec &spec, double pixelsPerMm, int deviceDpiY);
 // the screen.
 double textWidthMm(const QString &text, const FontSpec &spec);
 
-// Measures texts as textWidthMm does, keeping the metrics of every font it has met: a
-// generation measures many texts in few fonts.
+// Measures texts as textWidthMm does, keeping the metrics of every font it has met and the
+// width of every text measured in it: a generation measures few distinct texts in few fonts,
+// each many times (captions on every page, repeated values).
 class TextMeasure {
 public:
     double widthMm(const QString &text, const FontSpec &spec);
 
 private:
-    const QFontMetricsF &metrics(const FontSpec &spec);
-    std::vector<std::pair<FontSpec, QFontMetricsF>> m_metrics;
+    struct Font {
+        FontSpec spec;
+        QFontMetricsF metrics;
+        QHash<QString, double> widthsMm;
+    };
+    Font &font(const FontSpec &spec);
+    std::vector<Font> m_fonts;
 };
 
 } // namespace report

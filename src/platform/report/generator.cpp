@@ -7,6 +7,7 @@
 #include "platform/report/subreport.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace report {
 
@@ -88,7 +89,7 @@ QVector<Page> Generator::run()
     resetSums(m_report);
     printMainReport();
     fixDeferred(int(m_pages.size()));
-    return m_pages;
+    return std::move(m_pages);
 }
 
 void Generator::printMainReport()
@@ -183,9 +184,10 @@ void Generator::startPage()
     m_y = setup.margins.top();
     Band *header = m_report.headerBand();
     if (header && bandPrintable(header)) {
-        const Block b = layoutStatic(header, setup.margins.left());
-        placeBlock(b, m_y);
-        m_y += b.height;
+        Block b = layoutStatic(header, setup.margins.left());
+        const double height = b.height;
+        placeBlock(std::move(b), m_y);
+        m_y += height;
     }
     m_bodyTop = m_y;
 }
@@ -199,7 +201,7 @@ void Generator::finishPage()
         placeBlock(layoutStatic(footer, setup.margins.left()), top);
     }
     joinFrames(m_page, kJoinEdgesMm);
-    m_pages << m_page;
+    m_pages << std::move(m_page);
 }
 
 // Raises the band's event, which may hide it; false when it does not print.
@@ -216,15 +218,16 @@ void Generator::printBand(Band *band)
 {
     if (!band || !bandPrintable(band))
         return;
-    const Block block = layoutStatic(band, m_report.printerSetup().margins.left());
-    if (!atBodyTop() && m_y + block.height > bodyBottom()) {
+    Block block = layoutStatic(band, m_report.printerSetup().margins.left());
+    const double height = block.height;
+    if (!atBodyTop() && m_y + height > bodyBottom()) {
         finishPage();
         startPage();
     }
     const double top = m_y;
     const int page = m_page.number;
-    placeBlock(block, top);
-    m_y = top + block.height;
+    placeBlock(std::move(block), top);
+    m_y = top + height;
     for (const auto &e : band->elements()) {
         if (e->kind() == ElementKind::SubReport && e->visible())
             printSubReport(static_cast<SubReport *>(e.get()), top, page);
@@ -232,7 +235,7 @@ void Generator::printBand(Band *band)
     // A band that does not grow keeps its height on its page; its sub-report output may
     // run past it.
     if (!band->stretch() && page == m_page.number)
-        m_y = top + block.height;
+        m_y = top + height;
 }
 
 Generator::Block Generator::layoutStatic(Band *band, double originX)
@@ -250,12 +253,12 @@ Generator::Block Generator::layoutStatic(Band *band, double originX)
     return b;
 }
 
-void Generator::placeBlock(const Block &block, double originY)
+void Generator::placeBlock(Block &&block, double originY)
 {
     const int base = int(m_page.ops.size());
-    for (DrawOp op : block.ops) {
+    for (DrawOp &op : block.ops) {
         op.rect.translate(0.0, originY);
-        m_page.ops << op;
+        m_page.ops << std::move(op);
     }
     for (Deferred d : block.deferred) {
         d.page = m_page.number;
@@ -266,7 +269,7 @@ void Generator::placeBlock(const Block &block, double originY)
 
 void Generator::printSubReport(SubReport *sub, double bandTop, int bandPage)
 {
-    const QVector<Block> blocks = childBlocks(sub);
+    QVector<Block> blocks = childBlocks(sub);
     if (blocks.isEmpty())
         return;
     double total = 0.0;
@@ -279,15 +282,16 @@ void Generator::printSubReport(SubReport *sub, double bandTop, int bandPage)
         startPage();
         y = m_y;
     }
-    for (const Block &b : blocks) {
+    for (Block &b : blocks) {
         // Only output taller than a whole page is split.
         if (y + b.height > bodyBottom() && y > m_bodyTop + 1e-9) {
             finishPage();
             startPage();
             y = m_y;
         }
-        placeBlock(b, y);
-        y += b.height;
+        const double height = b.height;
+        placeBlock(std::move(b), y);
+        y += height;
     }
     m_y = std::max(bandPage == m_page.number ? m_y : m_bodyTop, y);
 }
@@ -407,7 +411,7 @@ void Generator::appendElement(QVector<DrawOp> &ops, const Element &e, double ori
     case ElementKind::SubReport:
         return;
     }
-    ops << op;
+    ops << std::move(op);
 }
 
 void Generator::fixDeferred(int pageCount)

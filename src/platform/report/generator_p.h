@@ -44,7 +44,7 @@ private:
     void printBand(Band *band);
     bool bandPrintable(Band *band);
     Block layoutStatic(Band *band, double originX);
-    void placeBlock(const Block &block, double originY);
+    void placeBlock(Block &&block, double originY);   // moves the block's operations
     void printSubReport(SubReport *sub, double bandTop, int bandPage);
     QVector<Block> childBlocks(SubReport *sub);
     void traverseRows(CustomReport &rep, const std::function<void()> &perRow);

@@ -1,5 +1,6 @@
 #include "platform/report/page.h"
 
+#include <QFont>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -90,6 +91,26 @@ private:
     std::vector<std::pair<double, double>> m_map;
 };
 
+// The device fonts of one page, made once per distinct font.
+class DeviceFonts {
+public:
+    DeviceFonts(double pixelsPerMm, int dpiY) : m_pixelsPerMm(pixelsPerMm), m_dpiY(dpiY) {}
+
+    const QFont &operator()(const FontSpec &spec)
+    {
+        auto it = std::find_if(m_fonts.begin(), m_fonts.end(),
+                               [&](const auto &entry) { return entry.first == spec; });
+        if (it == m_fonts.end())
+            it = m_fonts.insert(m_fonts.end(), {spec, deviceFont(spec, m_pixelsPerMm, m_dpiY)});
+        return it->second;
+    }
+
+private:
+    double m_pixelsPerMm;
+    int m_dpiY;
+    std::vector<std::pair<FontSpec, QFont>> m_fonts;
+};
+
 bool outlined(const DrawOp &op)
 {
     return op.kind == DrawOp::Rect && op.penWidthPt > 0;
@@ -125,6 +146,7 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
     const double sy = target.height() / page.sizeMm.height();
     const int dpiY = painter.device() ? painter.device()->logicalDpiY() : 96;
     const PixelGrid grid(painter);
+    DeviceFonts fonts(sy, dpiY);
     painter.save();
     // Rules and frames lie on whole pixels: drawn without antialiasing they stay crisp and
     // paint much faster on raster devices.
@@ -154,7 +176,7 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
         case DrawOp::Text: {
             if (op.fillColor.isValid())
                 painter.fillRect(r, op.fillColor);
-            painter.setFont(deviceFont(op.font, sy, dpiY));
+            painter.setFont(fonts(op.font));
             painter.setPen(op.font.color);
             const int flags = (op.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
                 | Qt::TextSingleLine | Qt::TextDontClip;

@@ -59,3 +59,8 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target);
 void joinFrames(Page &page, double joinMm);
 
 } // namespace report
+
+// Pages hold many operations: growing their lists moves the bytes instead of copying each.
+Q_DECLARE_TYPEINFO(report::FontSpec, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(report::DrawOp, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(report::Page, Q_RELOCATABLE_TYPE);

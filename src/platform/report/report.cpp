@@ -1,13 +1,17 @@
 #include "platform/report/report.h"
 
 #include "platform/report/device.h"
+#include "platform/report/filewriting.h"
 #include "platform/report/generator_p.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
+
+#include <stdexcept>
 
 namespace report {
 
@@ -135,10 +139,12 @@ void Report::PrintToDevices()
         deliver(m_devices);
 }
 
-void Report::generateTo(Device &device)
+bool Report::generateTo(Device &device)
 {
-    if (generate())
-        deliver({&device});
+    if (!generate())
+        return false;
+    deliver({&device});
+    return true;
 }
 
 void Report::sendCachedPages(Device &device)
@@ -156,16 +162,45 @@ bool Report::runPrintDialog(QPrinter &printer)
         return m_dialogHook(printer);
     if (defaultDialogHook())
         return defaultDialogHook()(printer);
+#ifdef Q_OS_WIN
+    // Windows' own print dialog serves only the spooler's printers: a printer given a PDF file
+    // name is refused before the dialog shows. Its "Print to file" box asks for the file
+    // name after the dialog, so there is no default to fill in here.
+    QPrintDialog dialog(&printer);
+#else
     // The dialog's print-to-file field starts from the file name the printer has when the
     // dialog is made; the printer itself goes back to the default printer.
     printer.setOutputFileName(m_setup.resolvedPrintFileName());
     QPrintDialog dialog(&printer);
     printer.setOutputFileName(QString());
+#endif
     dialog.setMinMax(1, qMax(1, pageCount()));
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool Report::PrintToPrinter()
+PrintResult Report::resultOf(bool generated, const Device &device) const
+{
+    if (!generated)
+        return PrintResult::failed(QStringLiteral("The report is being generated already"));
+    if (!device.errorString().isEmpty())
+        return PrintResult::failed(device.errorString());
+    return {};
+}
+
+// The document is made in memory and then written whole, so that a failure anywhere leaves
+// an existing file as it was.
+PrintResult Report::writePdfFile(const QString &fileName, PdfDevice &device, const QBuffer &buffer)
+{
+    const PrintResult made = resultOf(generateTo(device), device);
+    if (made.status != PrintResult::Printed)
+        return made;
+    QString reason;
+    if (!writeFileWhole(fileName, buffer.data(), &reason))
+        return PrintResult::failed(QStringLiteral("Cannot write %1: %2").arg(fileName, reason));
+    return {};
+}
+
+PrintResult Report::PrintToPrinter()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_setup.documentName);
@@ -174,26 +209,45 @@ bool Report::PrintToPrinter()
     printer.setFullPage(true);
     printer.setDuplex(QPrinter::DuplexNone);
     if (!runPrintDialog(printer))
-        return false;
-    // Printed to a file, the document name becomes the PDF's title.
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        printer.setDocName(m_setup.pdfTitle());
+        return {PrintResult::Cancelled, {}};
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty())
+            return PrintResult::failed(QStringLiteral("No file name was given to print to"));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        PdfDevice device(&buffer);
+        device.setPageLayout(printer.pageLayout());
+        device.setPageRange(PageRange::of(printer));
+        return writePdfFile(printer.outputFileName(), device, buffer);
+    }
     PrinterDevice device(&printer);
-    generateTo(device);
-    return device.ok();
+    return resultOf(generateTo(device), device);
 }
 
-bool Report::Print()
+PrintResult Report::PrintToPdf(QIODevice &output)
+{
+    PdfDevice device(&output);
+    return resultOf(generateTo(device), device);
+}
+
+PrintResult Report::Print()
 {
     if (m_deviceType == dtPrinter)
         return PrintToPrinter();
     if (m_deviceType == dtPDF) {
-        PdfDevice device(m_pdfFileName);
-        generateTo(device);
-        return device.ok();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        PdfDevice device(&buffer);
+        return writePdfFile(m_pdfFileName, device, buffer);
     }
     PrintToDevices();
-    return true;
+    return {};
+}
+
+void PrintResult::raiseOnFailure() const
+{
+    if (status == Failed)
+        throw std::runtime_error(errorString.toStdString());
 }
 
 } // namespace report

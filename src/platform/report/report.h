@@ -16,12 +16,15 @@
 #include <map>
 #include <memory>
 
+class QBuffer;
+class QIODevice;
 class QPrinter;
 
 namespace report {
 
 class DBPipeline;
 class Device;
+class PdfDevice;
 
 // Bands and pipeline shared by the main report and child reports.
 class CustomReport {
@@ -87,6 +90,17 @@ struct PrinterSetup {
     QPageLayout pageLayout() const;  // for QPrinter / QPdfWriter (zero margins: we place)
 };
 
+// What a print did. A print dialog the user cancelled is no failure.
+struct PrintResult {
+    enum Status { Printed, Cancelled, Failed };
+    Status status = Printed;
+    QString errorString;   // Failed: why, in the words of the system or the printer
+
+    static PrintResult failed(const QString &reason) { return {Failed, reason}; }
+    // Raises std::runtime_error with the reason when the print failed (a window's error box).
+    void raiseOnFailure() const;
+};
+
 // Device types of Print().
 inline const QString dtScreen = QStringLiteral("Screen");
 inline const QString dtPrinter = QStringLiteral("Printer");
@@ -135,11 +149,14 @@ public:
     // an event propagates; the cache is then empty.
     void PrintToDevices();
     // By DeviceType: "Screen" as PrintToDevices; "Printer" shows the print dialog (unless
-    // turned off), generates and prints; "PDF" generates into pdfFileName. Returns false when
-    // the dialog was cancelled or the output could not be opened.
-    bool Print();
-    // Generates onto one device only (the cache is refreshed too).
-    void generateTo(Device &device);
+    // turned off), generates and prints; "PDF" generates and writes pdfFileName whole (an
+    // existing file keeps its bytes when that fails).
+    [[nodiscard]] PrintResult Print();
+    // Generates a PDF document onto output, a device open for writing.
+    [[nodiscard]] PrintResult PrintToPdf(QIODevice &output);
+    // Generates onto one device only (the cache is refreshed too). False when a generation
+    // was already running, so nothing was generated.
+    bool generateTo(Device &device);
 
     // Cached pages of the last generation.
     const QVector<Page> &pages() const { return m_pages; }
@@ -149,13 +166,15 @@ public:
     // Sends the cached pages to a device (generating first when there are none).
     void sendCachedPages(Device &device);
     // The print dialog (unless turned off), then a new generation onto the printer, so the
-    // events run again: data re-read, the print's own date and time. False when the dialog
-    // was cancelled or the printer could not be opened.
-    bool PrintToPrinter();
+    // events run again: data re-read, the print's own date and time. Printed to a file, the
+    // file is written whole as by the "PDF" device type, in the dialog's paper and page range.
+    [[nodiscard]] PrintResult PrintToPrinter();
 
 private:
     bool generate();   // false when a generation is already running
     void deliver(const QVector<Device *> &devices);
+    PrintResult resultOf(bool generated, const Device &device) const;
+    PrintResult writePdfFile(const QString &fileName, PdfDevice &device, const QBuffer &buffer);
     bool runPrintDialog(QPrinter &printer);
 
     PrinterSetup m_setup;

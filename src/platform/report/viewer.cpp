@@ -332,7 +332,7 @@ void Viewer::GotoPage(int pageNo)
 void Viewer::Print()
 {
     if (m_report)
-        m_report->PrintToPrinter();
+        m_report->PrintToPrinter().raiseOnFailure();
 }
 
 void Viewer::setZoomSetting(TZoomSetting z)

@@ -92,7 +92,8 @@ public:
     // Numbers below 1 show the first page, above the last the last page.
     void GotoPage(int pageNo);
     // Prints the report: the print dialog (unless the report turns it off), then a new
-    // generation onto the printer; the pages on show stay as they are.
+    // generation onto the printer; the pages on show stay as they are. A failed print raises
+    // std::runtime_error with its reason.
     void Print();
 
     TZoomSetting ZoomSetting() const { return m_zoomSetting; }

@@ -209,7 +209,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sende
         Preview(Sender, &report);
     } else if (Sender == B_Imprime) {
         report.setDeviceType(report::dtPrinter);
-        report.Print();
+        report.Print().raiseOnFailure();
     }
 }
 

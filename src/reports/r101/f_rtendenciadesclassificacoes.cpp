@@ -4,6 +4,7 @@
 #include "reports/r101/r101trendexport.h"
 #include "reports/r101/r101trendlayout.h"
 
+#include "platform/report/filewriting.h"
 #include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSaveFile>
 #include <QStackedBarSeries>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -277,12 +277,9 @@ void TF_RTendenciaDesclassificacoes::saveTo(const QString &fileName)
         bytes = fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? r101::trendCsv(m_figures)
                                                                                : layout()->pdf();
     }
-    // Whole or absent: written beside the target and renamed into place.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // Whole or absent, as the tool and the report's own PDF write their files.
+    QString reason;
+    if (!report::writeFileWhole(fileName, bytes, &reason))
         forms::messageBox(this, QMessageBox::Critical,
                           QStringLiteral("Não foi possível salvar %1: %2").arg(fileName, reason));
-    }
 }

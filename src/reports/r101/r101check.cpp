@@ -1,5 +1,6 @@
 #include "reports/r101/r101check.h"
 
+#include "reports/r101/r101headless.h"
 #include "reports/r101/r101statements.h"
 
 #include "session/modulesettings.h"
@@ -90,7 +91,7 @@ public:
     {
         if (!connect())
             return m_items;
-        const double company = m_target.company.value_or(0);
+        double company = m_target.company.value_or(0);
         {
             db::Query command(m_connection);   // one command object, as the set-up uses
             for (const session::SetupStep step : session::kSetupSteps) {
@@ -101,6 +102,18 @@ public:
                 });
             }
         }
+        // The company a report run would use, chosen and refused as the run does.
+        check(QStringLiteral("session company usable by user %1").arg(m_target.user), [&] {
+            const QVector<CompanyChoice> all = companies(m_connection);
+            const double chosen = sessionCompany(all, m_target.company, std::nullopt, m_target.user);
+            if (chosen != company) {
+                session::setCompany(m_connection, chosen);
+                company = chosen;
+            }
+            const auto it = std::find_if(all.cbegin(), all.cend(), [&](const CompanyChoice &c) { return c.code == chosen; });
+            return QStringLiteral("company %1 (%2)%3").arg(chosen).arg(it->name).arg(
+                m_target.company ? QString() : QStringLiteral(", the user's only company"));
+        });
         check(QStringLiteral("package function VORTA.PKG_VORTA.GET_EMPRESA callable"), [&] {
             db::Query q(m_connection);
             openProbe(q, QLatin1String(kGetEmpresa), company);
@@ -131,8 +144,14 @@ public:
             if (!isSetupStatement(session::StatementId(i)))
                 checkStatement(sessionStatements.at(i), company);
         }
-        for (const db::Statement &s : statements())
-            checkStatement(s, company);
+        const QString lineList = statement(Statement::LinhaProducao).name;
+        for (const db::Statement &s : statements()) {
+            checkStatement(s, company, [&](const db::Query &q) {
+                // A run needs a line to report.
+                if (s.name == lineList && q.isEmpty())
+                    throw db::DbError(noLinesText(m_target.user));
+            });
+        }
         return m_items;
     }
 
@@ -178,13 +197,16 @@ private:
         throw std::logic_error("unknown check statement");
     }
 
-    void checkStatement(const db::Statement &statement, double company)
+    void checkStatement(const db::Statement &statement, double company,
+                        const std::function<void(const db::Query &)> &verify = {})
     {
         check(QStringLiteral("statement %1 prepared and run").arg(statement.name), [&] {
             db::Query q(m_connection);
             q.setStatement(statement);
             bindHarmless(q, company);
             q.open();
+            if (verify)
+                verify(q);
             return rowCount(q);
         });
     }

@@ -27,7 +27,7 @@ struct CheckTarget {
     QString server;                  // "SERVER NAME"
     QString user;
     QString password;                // never shown
-    std::optional<double> company;   // "DEFAULT COMPANY"; absent: company 0, as in the module
+    std::optional<double> company;   // "DEFAULT COMPANY"; absent: chosen as a report run chooses it
 };
 
 // A read-only health check of a database for the module: it connects as the module does,

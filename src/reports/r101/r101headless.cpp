@@ -3,15 +3,18 @@
 #include "reports/r101/r101housestyle.h"
 #include "reports/r101/r101statements.h"
 
+#include "logic/dateentry.h"
+
 #include "session/serverhelpers.h"
 #include "session/sessionsetup.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "logic/counttext.h"
 
 #include <QRegularExpression>
 
-#include <cstdio>
+#include <algorithm>
 #include <stdexcept>
 
 namespace r101 {
@@ -41,25 +44,87 @@ DayText parseDay(const QString &text, QDate *date, const QDate &today)
         *date = t == QLatin1String("today") ? today : today.addDays(-1);
         return DayText::Date;
     }
-    static const QRegularExpression brazilian(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    int y = 0, m = 0, d = 0;
-    if (const auto b = brazilian.match(t); b.hasMatch()) {
-        d = b.captured(1).toInt();
-        m = b.captured(2).toInt();
-        y = b.captured(3).toInt();
-    } else if (const auto i = iso.match(t); i.hasMatch()) {
-        y = i.captured(1).toInt();
-        m = i.captured(2).toInt();
-        d = i.captured(3).toInt();
-    } else {
-        return DayText::Malformed;
+    if (const auto i = iso.match(t); i.hasMatch()) {
+        const QDate day(i.captured(1).toInt(), i.captured(2).toInt(), i.captured(3).toInt());
+        if (!day.isValid())
+            return DayText::NotADate;
+        *date = day;
+        return DayText::Date;
     }
-    const QDate day(y, m, d);
-    if (!day.isValid())
-        return DayText::NotADate;
-    *date = day;
+    bool impossible = false;
+    const std::optional<QDate> typed = dateentry::dateOfTyped(t, &impossible);
+    if (!typed)
+        return impossible ? DayText::NotADate : DayText::Malformed;
+    *date = *typed;
     return DayText::Date;
+}
+
+QVector<CompanyChoice> companies(db::Connection &connection)
+{
+    db::Query q(connection);
+    q.setStatement(statement(Statement::Empresas));
+    q.open();
+    QVector<CompanyChoice> out;
+    for (q.first(); !q.eof(); q.next()) {
+        out.append({ q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
+                     q.fieldByName(QStringLiteral("NOME")).asString(),
+                     q.fieldByName(QStringLiteral("PERMITIDA")).asFloat() == 1 });
+    }
+    return out;
+}
+
+double sessionCompany(const QVector<CompanyChoice> &all, std::optional<double> requested,
+                      std::optional<double> lineCompany, const QString &user)
+{
+    QStringList allowed;
+    double only = 0;
+    for (const CompanyChoice &c : all) {
+        if (c.allowed) {
+            allowed << QStringLiteral("%1 (%2)").arg(c.code).arg(c.name);
+            only = c.code;
+        }
+    }
+    const QString choices = allowed.join(QStringLiteral(", "));
+    if (requested) {
+        const auto it = std::find_if(all.cbegin(), all.cend(),
+                                     [&](const CompanyChoice &c) { return c.code == *requested; });
+        if (it == all.cend()) {
+            throw Refusal(Refusal::Database,
+                          allowed.isEmpty() ? QStringLiteral("company %1 does not exist").arg(*requested)
+                                            : QStringLiteral("company %1 does not exist; user %2 may use %3")
+                                                  .arg(*requested).arg(user, choices));
+        }
+        if (!it->allowed) {
+            throw Refusal(Refusal::Database,
+                          allowed.isEmpty() ? QStringLiteral("user %1 may not use company %2, nor any other")
+                                                  .arg(user).arg(*requested)
+                                            : QStringLiteral("user %1 may not use company %2; they may use %3")
+                                                  .arg(user).arg(*requested).arg(choices));
+        }
+        return *requested;
+    }
+    if (lineCompany)
+        return *lineCompany;
+    if (allowed.isEmpty())
+        throw Refusal(Refusal::Database, QStringLiteral("user %1 may use no company").arg(user));
+    if (allowed.size() > 1)
+        throw Refusal(Refusal::Usage,
+                      QStringLiteral("--company is required: user %1 may use %2").arg(user, choices));
+    return only;
+}
+
+QString noLinesText(const QString &user)
+{
+    return QStringLiteral("user %1 may choose no production line").arg(user);
+}
+
+QLocale reportLocale(const QString &name)
+{
+    if (!name.isEmpty())
+        return QLocale(name);
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? QLocale(QLocale::Portuguese, QLocale::Brazil) : system;
 }
 
 QDate busiestDay(db::Connection &connection, double line, int *animals)
@@ -92,6 +157,16 @@ HeadlessReport::HeadlessReport(const HeadlessOptions &options)
     c.afterConnect = [](db::Connection &opened) { session::runSessionSetup(opened); };
     c.open();
 
+    // A line names its company; without one, the company must be known before the list
+    // is read, since the list puts the session company's lines first.
+    const QVector<CompanyChoice> all = companies(c);
+    std::optional<double> company = options.company;
+    if (company || !options.line) {
+        company = sessionCompany(all, options.company, std::nullopt, options.user);
+        if (!options.company)
+            session::setCompany(c, *company);
+    }
+
     m_run = std::make_unique<R101Run>(c);
     const double first = m_run->openLines();
     if (options.date.isEmpty())
@@ -100,13 +175,13 @@ HeadlessReport::HeadlessReport(const HeadlessOptions &options)
     db::ClientDataSet &list = m_run->cds_LinhaProducao;
     m_params.idLinhaProducao = options.line.value_or(first);
     if (list.isEmpty())
-        throw failure(QStringLiteral("user %1 may choose no production line").arg(options.user));
+        throw Refusal(Refusal::Database, noLinesText(options.user));
     if (!list.locate(kIdLinha, m_params.idLinhaProducao))
         throw failure(QStringLiteral("unknown production line %1; user %2 may choose: %3")
                           .arg(m_params.idLinhaProducao).arg(options.user, linesText()));
     m_params.codigoEmpresa = list.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
     m_lineDescription = list.fieldByName(QStringLiteral("DESCRICAO")).asString();
-    if (!options.company)
+    if (!company)
         session::setCompany(c, m_params.codigoEmpresa);   // the line's company logo
 
     if (kind == DayText::Busiest) {
@@ -114,16 +189,16 @@ HeadlessReport::HeadlessReport(const HeadlessOptions &options)
         day = busiestDay(c, m_params.idLinhaProducao, &animals);
         if (!day.isValid())
             throw failure(QStringLiteral("production line %1 has no slaughter day").arg(m_params.idLinhaProducao));
-        std::fprintf(stderr, "r101: busiest day of line %s: %s (%d animals)\n",
-                     qPrintable(QString::number(m_params.idLinhaProducao)), qPrintable(dayText(day)), animals);
+        m_notes << QStringLiteral("busiest day of line %1: %2 (%3)")
+                       .arg(QString::number(m_params.idLinhaProducao), dayText(day),
+                            logic::countText(animals, "animal", "animals"));
     }
     m_params.dataAbate = day;
 
     const RunParameters params = m_params;
     m_run->parameters = [params] { return params; };
     m_run->logo = [&c] { return LogotipoEmpresa(c); };
-    if (!options.locale.isEmpty())
-        m_run->ppRelatorio().setLocale(QLocale(options.locale));
+    m_run->ppRelatorio().setLocale(reportLocale(options.locale));
 }
 
 HeadlessReport::~HeadlessReport()

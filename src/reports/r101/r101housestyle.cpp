@@ -1,8 +1,6 @@
 #include "reports/r101/r101housestyle.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QBuffer>
 
 #include <stdexcept>
 
@@ -113,23 +111,12 @@ HouseFooter addHouseFooter(Band *f)
 
 QByteArray reportPdf(report::Report &r)
 {
-    const auto failure = [](const QString &message) { return std::runtime_error(message.toStdString()); };
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw failure(QStringLiteral("cannot create a temporary folder: %1").arg(scratch.errorString()));
-    const QString fileName = scratch.filePath(QStringLiteral("report.pdf"));
-    r.setDeviceType(report::dtPDF);
-    r.setPdfFileName(fileName);
-    const bool printed = r.Print();
-    QFile file(fileName);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    // A document cut short (a full temporary folder) lacks its end-of-file marker.
-    if (!printed || !bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
-        throw failure(QStringLiteral("the PDF could not be generated in the temporary folder %1")
-                          .arg(QDir::tempPath()));
-    return bytes;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const report::PrintResult result = r.PrintToPdf(buffer);
+    if (result.status != report::PrintResult::Printed)
+        throw std::runtime_error(result.errorString.toStdString());
+    return buffer.data();
 }
 
 } // namespace r101

@@ -52,9 +52,8 @@ struct HouseFooter {
 // "Pag.:" with the page number.
 HouseFooter addHouseFooter(report::Band *footer);
 
-// The report generated as a PDF document, whole: the engine writes a file as it goes, so it
-// is rendered in a temporary folder and read back. Throws std::runtime_error when the
-// document could not be generated (a full temporary folder cuts it short).
+// The report generated as a PDF document in memory, whole. Throws std::runtime_error with
+// the reason when it could not be generated.
 QByteArray reportPdf(report::Report &report);
 
 } // namespace r101

@@ -15,6 +15,7 @@ const QString kLote = QStringLiteral("LOTE");
 const QString kDestino = QStringLiteral("DESTINO");
 const QString kRecebido = QStringLiteral("TOTAL_RECEBIDO");
 const QString kIdLote = QStringLiteral("ID_LOTE_ABATE");
+const QString kTotal = QStringLiteral("TOTAL");
 
 QString column(int n)
 {
@@ -44,6 +45,17 @@ QString labelText(R101Run &run, const QString &name)
 {
     const auto *label = run.layout.find<report::Label>(name);
     return label ? label->caption() : QString();
+}
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// Lines of a spreadsheet file: ';' between fields, CRLF after each line, UTF-8.
+QByteArray csvLines(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &l : lines)
+        out += l.toUtf8() + "\r\n";
+    return out;
 }
 
 // Header rows that have a stored column (at most 19).
@@ -78,7 +90,7 @@ QString csvNumber(double v)
 
 QByteArray csvDocument(const QStringList &lines)
 {
-    return QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    return kUtf8Bom + csvLines(lines);
 }
 
 QVector<PrintedColumn> printedColumns(R101Run &run)
@@ -178,12 +190,41 @@ QByteArray matrixCsv(R101Run &run)
         }
         lines << row.join(QLatin1Char(';'));
     });
-    QStringList total{ line, day, QStringLiteral("TOTAL"), csvNumber(receivedSum), QString() };
+    QStringList total{ line, day, kTotal, csvNumber(receivedSum), QString() };
     for (double s : sums)
         total << csvNumber(s);
     lines << total.join(QLatin1Char(';'));
 
     return csvDocument(lines);
+}
+
+QByteArray matrixCsvLong(R101Run &run, CsvHeader header)
+{
+    const RunParameters p = runParameters(run);
+    const QString line = QString::number(p.idLinhaProducao, 'f', 0);
+    const QString day = isoDay(p);
+    const QVector<PrintedColumn> printed = printedColumns(run);
+    QStringList lines;
+    if (header == CsvHeader::WithBomAndHeader)
+        lines << QStringLiteral("Linha;Data;Lote;Recebidos;Habilitação;Grupo;Coluna;SIGLA;Valor");
+    db::ClientDataSet &cds = run.cds_Relatorio;
+    forEachLot(cds, [&] {
+        const db::Field received = cds.fieldByName(kRecebido);
+        const QString lot = line + QLatin1Char(';') + day + QLatin1Char(';')
+            + csvField(cds.fieldByName(kLote).asString()) + QLatin1Char(';')
+            + (received.isNull() ? QString() : csvNumber(received.asFloat())) + QLatin1Char(';')
+            + csvField(cds.fieldByName(kDestino).asString());
+        for (int n = 1; n <= printed.size(); ++n) {
+            const QString &sigla = run.headerRows().at(n - 1).sigla;
+            if (sigla == kTotal)
+                continue;   // the lot's total over its habilitations: a sum, not a count of its own
+            lines << QStringList{ lot, csvField(printed.at(n - 1).group), csvField(printed.at(n - 1).caption),
+                                  csvField(sigla), csvNumber(cds.fieldByName(column(n)).asFloat()) }
+                         .join(QLatin1Char(';'));
+        }
+    });
+    const QByteArray body = csvLines(lines);
+    return header == CsvHeader::WithBomAndHeader ? kUtf8Bom + body : body;
 }
 
 } // namespace r101

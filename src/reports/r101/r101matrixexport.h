@@ -33,10 +33,11 @@ struct MatrixContext {
 // pair each computed column with its header, so a reader needs no join.
 QByteArray matrixJson(R101Run &run, const MatrixContext &context);
 
-// CSV for a spreadsheet: UTF-8 with BOM, ';' between fields, CRLF line ends, decimal comma,
-// no thousands grouping. Header line "Linha;Data;Lote;Recebidos;Habilitação;" then the
-// printed column captions; one line per lot carrying the line key and the day (yyyy-mm-dd),
-// so several days concatenate; the lot number as printed ("01"); a last "TOTAL" line.
+// The day's spreadsheet, laid out as the printed report: UTF-8 with BOM, ';' between fields,
+// CRLF line ends, decimal comma, no thousands grouping. Header line
+// "Linha;Data;Lote;Recebidos;Habilitação;" then the printed column captions (they differ from
+// day to day); one line per lot carrying the line key and the day (yyyy-mm-dd) and the lot
+// number as printed ("01"); a last "TOTAL" line.
 QByteArray matrixCsv(R101Run &run);
 
 // Pieces of the CSV a Brazilian spreadsheet opens as it stands: a field quoted when it holds
@@ -46,5 +47,15 @@ QString csvField(const QString &text);
 QString csvDecimal(double v, int decimals);
 QString csvNumber(double v);
 QByteArray csvDocument(const QStringList &lines);
+
+enum class CsvHeader { WithBomAndHeader, None };
+
+// The long form of the matrix, for concatenation and pivot tables: one line per lot and
+// computed column, "Linha;Data;Lote;Recebidos;Habilitação;Grupo;Coluna;SIGLA;Valor"
+// (group and caption as printed, the header row's SIGLA, the cell), in the spreadsheet's
+// encoding. No total line, and no "TOTAL" column (the lot's sum over its habilitations), so
+// that any sum over the lines counts each cell once. CsvHeader::None leaves out the BOM and
+// the header line, so that the text continues an earlier one.
+QByteArray matrixCsvLong(R101Run &run, CsvHeader header);
 
 } // namespace r101

@@ -192,12 +192,17 @@ void R101Run::PreencheColunas()
     const bool perCell = cellMode == CellMode::PerCell;
     if (perCell)
         Q_Totais.setStatement(statement(Statement::Totais));
-    // The header rows' keys and column fields, read once (Q_SiglasCabecalho ends after its
-    // last row, as a walk per lot leaves it).
+    // The header rows' keys and the lot rows' columns, looked up once (Q_SiglasCabecalho
+    // ends after its last row, as a walk per lot leaves it). A header row past the stored
+    // columns has no column: -1.
     const QVector<HeaderRow> header = readHeaderRows(Q_SiglasCabecalho);
-    QStringList columns;
-    for (int n = 1; n <= header.size(); ++n)
-        columns << QStringLiteral("COLUNA%1").arg(n);
+    QStringList names;
+    QVector<int> columns;
+    for (int n = 1; n <= header.size(); ++n) {
+        names << QStringLiteral("COLUNA%1").arg(n);
+        columns << cds_Relatorio.findField(names.last());
+    }
+    const db::Field idLoteField = cds_Relatorio.fieldByName(QStringLiteral("ID_LOTE_ABATE"));
     // The day's cells are read when the first lot needs them: a day without lots runs no
     // cell statement, and a failing one fails after the first lot's progress, as Q_Totais.
     std::optional<DayCells> day;
@@ -206,17 +211,23 @@ void R101Run::PreencheColunas()
     while (!cds_Relatorio.eof()) {
         if (progress)
             progress(cds_Relatorio.recNo() + 1, lots);
-        const double idLote = cds_Relatorio.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asFloat();
+        const double idLote = idLoteField.asFloat();
         if (!perCell && !day)
             day = readDayCells();
+        // One edit of the lot row for all its cells.
+        cds_Relatorio.edit();
         for (int i = 0; i < header.size(); ++i) {
             const double qtde = perCell ? cellFromTotais(idLote, header.at(i))
                                         : cellOfDay(*day, idLote, header.at(i));
-            cds_Relatorio.edit();
-            // Header rows past the stored columns fail here on the missing field.
-            cds_Relatorio.fieldByName(columns.at(i)).setAsFloat(qtde);
-            cds_Relatorio.post();
+            if (columns.at(i) < 0) {
+                // Header rows past the stored columns fail here on the missing field, the
+                // lot's earlier cells kept.
+                cds_Relatorio.post();
+                cds_Relatorio.fieldByName(names.at(i));
+            }
+            cds_Relatorio.setValue(columns.at(i), qtde);
         }
+        cds_Relatorio.post();
         cds_Relatorio.next();
     }
     cds_Relatorio.first();

@@ -398,7 +398,8 @@ QString totais(db::Dialect d)
 //     CONDENACAO 1; GRAXARIA 0 "Não Apreendidas" with NAO_APREENDIDAS 1; GRAXARIA 2 or 3
 //     the "DIF" control point, "Sequestro");
 //   - habilitations: each side under its final code, and once more under "TOTAL"; the
-//     animals are first counted per lot and pair of codes, so the sum runs over few rows.
+//     animals are first counted per lot and pair of chamber ids, so the codes are looked up
+//     and summed over few rows.
 
 // The day's lots of the line (a superset of the report's lot rows).
 const char16_t kCelulasLotes[] = uR"(LOTES AS (
@@ -409,33 +410,44 @@ const char16_t kCelulasLotes[] = uR"(LOTES AS (
           AND L.DATA = :DATA_ABATE
           AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))";
 
-// The animals of those lots counted by lot and final habilitation code of each side.
+// The animals of those lots counted by integer ids (one group per lot and pair of chamber
+// procedences, sorted on integers alone), then each group given its lot's habilitation and
+// key (the lot, or what the caller sums by), so that the habilitation codes are looked up
+// once per group, not once per animal, and summed per key and final code of each side.
+const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, RG.PROCEDENCIA_CAMARA,
+                      RG.PROCEDENCIA_CAMARA_B, RG.ANIMAIS
+                 FROM (SELECT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B,
+                              COUNT(*) ANIMAIS
+                         FROM LOTES LR,
+                              VORTA_PEC.REGISTRO_ABATE R
+                        WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE
+                        GROUP BY R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) RG,
+                      LOTES L
+                WHERE L.ID_LOTE_ABATE = RG.ID_LOTE_ABATE) X)";
+
 const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
-       SELECT L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
-              COUNT(*) ANIMAIS
-         FROM LOTES L,
-              VORTA_PEC.REGISTRO_ABATE R,
+       SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              SUM(X.ANIMAIS) ANIMAIS
+         FROM %CONTAGEM%,
               VORTA_PEC.DESTINO_ABATE DA,
               VORTA_PEC.DESTINO_ABATE DB,
               VORTA_PEC.DESTINO_ABATE D2
-        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-          AND DA.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA
-          AND DB.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA_B
-          AND D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
-        GROUP BY L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
+        WHERE DA.ID_DESTINO_ABATE(+) = X.PROCEDENCIA_CAMARA
+          AND DB.ID_DESTINO_ABATE(+) = X.PROCEDENCIA_CAMARA_B
+          AND D2.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE
+        GROUP BY X.CHAVE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
 const char16_t kCelulasLadosEmbedded[] = uR"(LADOS AS (
-       SELECT L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
-              COUNT(*) ANIMAIS
-         FROM LOTES L
-         JOIN VORTA_PEC.REGISTRO_ABATE R ON R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-         LEFT JOIN VORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA
-         LEFT JOIN VORTA_PEC.DESTINO_ABATE DB ON DB.ID_DESTINO_ABATE = R.PROCEDENCIA_CAMARA_B
-         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
-        GROUP BY L.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
+       SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              SUM(X.ANIMAIS) ANIMAIS
+         FROM %CONTAGEM%
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = X.PROCEDENCIA_CAMARA
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DB ON DB.ID_DESTINO_ABATE = X.PROCEDENCIA_CAMARA_B
+         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE
+        GROUP BY X.CHAVE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
 const char16_t kCelulasEventos[] = uR"(
-        SELECT L.ID_LOTE_ABATE, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
+        SELECT L.%KEY%, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS,
                case when h.banda = 'AB' then 1 else 0.5 end QTDE
           FROM LOTES L,
@@ -450,7 +462,7 @@ const char16_t kCelulasEventos[] = uR"(
            AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = L.ID_DESTINO_ABATE))";
 
 const char16_t kCelulasDif[] = uR"(
-        SELECT L.ID_LOTE_ABATE, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+        SELECT L.%KEY%, 'DIF' SIGLA, 'M' TIPO_GRUPO,
                CASE WHEN TF.GRAXARIA = 1 THEN 1 ELSE 0 END CONDENACAO,
                CASE WHEN TF.GRAXARIA = 0 THEN 1 ELSE 0 END NAO_APREENDIDAS,
                0.5 QTDE
@@ -458,38 +470,42 @@ const char16_t kCelulasDif[] = uR"(
                VORTA_PEC.REGISTRO_ABATE R,
                VORTA_PEC.TIPIFICACAO_GADO TF%PARAMETROS%
          WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+           AND R.%TIPIFICACAO% IN (SELECT T.ID_TIPIFICACAO_GADO
+                                     FROM VORTA_PEC.TIPIFICACAO_GADO T
+                                    WHERE T.GRAXARIA = 1 OR (T.GRAXARIA IN (0, 2, 3) AND T.CONDENACAO = 1))
            AND TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%%PARAMETROS_JOIN%
-           AND (TF.GRAXARIA = 1 OR (TF.GRAXARIA IN (0, 2, 3) AND TF.CONDENACAO = 1))
            AND %PRIMEIRO_NO_DIF%)";
 
 // 0.5 per side under its code, and under "TOTAL" when it has one. A side whose code is
 // "TOTAL" only counts under the "TOTAL" header row, as Q_Totais's decode does.
 const char16_t kCelulasHabilitacoes[] = uR"(
-        SELECT LD.ID_LOTE_ABATE, LD.SIGLA_A SIGLA, 'P' TIPO_GRUPO,
+        SELECT LD.%KEY%, LD.SIGLA_A SIGLA, 'P' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 * LD.ANIMAIS QTDE
           FROM LADOS LD
          WHERE LD.SIGLA_A <> 'TOTAL'
         UNION ALL
-        SELECT LD.ID_LOTE_ABATE, LD.SIGLA_B SIGLA, 'P' TIPO_GRUPO,
+        SELECT LD.%KEY%, LD.SIGLA_B SIGLA, 'P' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 * LD.ANIMAIS QTDE
           FROM LADOS LD
          WHERE LD.SIGLA_B <> 'TOTAL'
         UNION ALL
-        SELECT LD.ID_LOTE_ABATE, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+        SELECT LD.%KEY%, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS,
                0.5 * LD.ANIMAIS * (CASE WHEN LD.SIGLA_A IS NULL THEN 0 ELSE 1 END
                                    + CASE WHEN LD.SIGLA_B IS NULL THEN 0 ELSE 1 END) QTDE
           FROM LADOS LD)";
 
+const QString kLotKey = QStringLiteral("ID_LOTE_ABATE");
+
 QString totaisDia(db::Dialect d)
 {
     return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
-        + cellsOfLotsLados(d)
+        + cellsOfLotsLados(d, kLotKey)
         + QStringLiteral("\n"
                          "SELECT C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
                          "       C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE\n"
                          "  FROM (")
-        + cellsOfLotsBranches()
+        + cellsOfLotsBranches(kLotKey)
         + QStringLiteral(") C\n"
                          " WHERE C.QTDE > 0\n"
                          " GROUP BY C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
@@ -563,6 +579,22 @@ SELECT R.DATA_ABATE, COUNT(*) ANIMAIS
  LIMIT 1
 )";
 
+// Every company with the connected user's permission on it (tool only): the session
+// company of a headless run is chosen and checked against it.
+const char16_t kEmpresasOracle[] = uR"(
+SELECT E.CODIGO_EMPRESA, NVL(E.NOME, E.RAZAO_SOCIAL) NOME,
+       VORTA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) PERMITIDA
+  FROM VORTA_FIS.EMPRESA E
+ ORDER BY E.CODIGO_EMPRESA
+)";
+
+const char16_t kEmpresasEmbedded[] = uR"(
+SELECT E.CODIGO_EMPRESA, NVL(E.NOME, E.RAZAO_SOCIAL) NOME,
+       PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) PERMITIDA
+  FROM VORTA_FIS.EMPRESA E
+ ORDER BY E.CODIGO_EMPRESA
+)";
+
 QString withColumns(const char16_t *text)
 {
     return QString::fromUtf16(text).replace(QStringLiteral("%COLUMNS%"), zeroColumns());
@@ -587,23 +619,27 @@ QList<db::Statement> buildStatements()
         { QStringLiteral("DiaMaisAbates"),
           lines(QString::fromUtf16(kDiaMaisAbatesOracle)),
           lines(QString::fromUtf16(kDiaMaisAbatesEmbedded)) },
+        { QStringLiteral("Empresas"),
+          lines(QString::fromUtf16(kEmpresasOracle)), lines(QString::fromUtf16(kEmpresasEmbedded)) },
     };
 }
 
 } // namespace
 
-QString cellsOfLotsLados(db::Dialect d)
+QString cellsOfLotsLados(db::Dialect d, const QString &key)
 {
-    return QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded);
+    return QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+        .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
+        .replace(QStringLiteral("%KEY%"), key);
 }
 
-QString cellsOfLotsBranches()
+QString cellsOfLotsBranches(const QString &key)
 {
     const QString dif = QString::fromUtf16(kCelulasDif);
     const QStringList branches{ QString::fromUtf16(kCelulasEventos), withDifSide(dif, true),
                                 withDifSide(dif, false),
                                 QString::fromUtf16(kCelulasHabilitacoes) };
-    return branches.join(QStringLiteral("\n        UNION ALL"));
+    return branches.join(QStringLiteral("\n        UNION ALL")).replace(QStringLiteral("%KEY%"), key);
 }
 
 const QList<db::Statement> &statements()

@@ -18,6 +18,7 @@ enum class Statement {
     LegendaHabilitacao,  // qLegendaHabilitacao: habilitation codes of the day
     DataEmissao,         // company flag: print the emission date in the footer
     DiaMaisAbates,       // the day with the most slaughtered animals of a line (tool only)
+    Empresas,            // every company and whether the user may use it (tool only)
 };
 
 // Every statement, in the order of the enum; each named after the query that runs it.
@@ -28,11 +29,12 @@ const db::Statement &statement(Statement id);
 QStringList sqlLines(const QString &text);
 
 // The cells of Q_TotaisDia over any set of lots, for statements that sum them otherwise.
-// Both read a common table expression LOTES with ID_LOTE_ABATE and ID_DESTINO_ABATE:
-// cellsOfLotsLados is the expression LADOS (the lots' animals by final code of each side),
-// cellsOfLotsBranches the union of the cell branches over LOTES and LADOS, with the columns
-// ID_LOTE_ABATE, SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS and QTDE.
-QString cellsOfLotsLados(db::Dialect d);
-QString cellsOfLotsBranches();
+// Both read a common table expression LOTES with ID_LOTE_ABATE, ID_DESTINO_ABATE and the
+// column key: cellsOfLotsLados is the expression LADOS (the animals by key and final code of
+// each side), cellsOfLotsBranches the union of the cell branches over LOTES and LADOS, with
+// the columns key, SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS and QTDE. Q_TotaisDia's key
+// is ID_LOTE_ABATE (a cell per lot); a key of coarser grain (the day) sums the lots' cells.
+QString cellsOfLotsLados(db::Dialect d, const QString &key);
+QString cellsOfLotsBranches(const QString &key);
 
 } // namespace r101

@@ -65,7 +65,7 @@ SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRI
                        4 PRIORIDADE, 0 CONDENACAO, 1 NAO_APREENDIDAS
                   FROM DIAS D
                 UNION ALL
-                SELECT DISTINCT r.data_abate DATA, 4 RAMO, NVL(d.sigla, d2.sigla) CABECALHO,
+                SELECT DISTINCT HD.DATA, 4 RAMO, NVL(d.sigla, d2.sigla) CABECALHO,
                        NVL(d.sigla, d2.sigla) SIGLA, 'P' TIPO_GRUPO,
                        99 + nvl(nvl(d.prioridade,d2.prioridade ),0) PRIORIDADE,
                        0 CONDENACAO, 0 NAO_APREENDIDAS
@@ -77,27 +77,33 @@ SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRI
  WHERE H.LINHA <= 22)";
 
 
-// The day's habilitations (branch 4) in each dialect's join syntax.
-const char16_t kHabilitacoesOracle[] = uR"(                  FROM DIAS DD,
-                       vorta_pec.registro_abate r,
-                       vorta_pec.lote_abate l,
-                       vorta_pec.ordem_compra_gado oc,
+// The day's habilitations (branch 4): the records of the range's days counted by integer ids
+// first (a day's animals, their lot and side A's chamber procedence, read from the index of
+// the records by day in its order), only those groups joined to their lot and line, and the
+// codes looked up once per group of day, procedence and lot habilitation.
+const char16_t kHabilitacoesGrupos[] = uR"((SELECT X.DATA, X.PROCEDENCIA_CAMARA, l.ID_DESTINO_ABATE
+                          FROM (SELECT r.DATA_ABATE DATA, r.ID_LOTE_ABATE, r.PROCEDENCIA_CAMARA
+                                  FROM vorta_pec.registro_abate r
+                                 WHERE r.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                                 GROUP BY r.DATA_ABATE, r.ID_LOTE_ABATE, r.PROCEDENCIA_CAMARA) X,
+                               DIAS DD,
+                               vorta_pec.lote_abate l,
+                               vorta_pec.ordem_compra_gado oc
+                         WHERE DD.DATA = X.DATA
+                           AND l.id_lote_abate = X.ID_LOTE_ABATE
+                           AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
+                           AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
+                         GROUP BY X.DATA, X.PROCEDENCIA_CAMARA, l.ID_DESTINO_ABATE) HD)";
+
+const char16_t kHabilitacoesOracle[] = uR"(                  FROM %GRUPOS%,
                        vorta_pec.destino_abate d,
                        vorta_pec.destino_abate d2
-                 WHERE r.data_abate = DD.DATA
-                   AND l.id_lote_abate = r.id_lote_abate
-                   AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
-                   AND d.id_destino_abate(+) = r.procedencia_camara
-                   AND d2.id_destino_abate = l.id_destino_abate
-                   AND oc.id_linha_producao = :ID_LINHA_PRODUCAO)";
+                 WHERE d.id_destino_abate(+) = HD.procedencia_camara
+                   AND d2.id_destino_abate = HD.id_destino_abate)";
 
-const char16_t kHabilitacoesEmbedded[] = uR"(                  FROM DIAS DD
-                  JOIN vorta_pec.registro_abate r ON r.data_abate = DD.DATA
-                  JOIN vorta_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
-                  JOIN vorta_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = l.id_ordem_compra_gado
-                  LEFT JOIN vorta_pec.destino_abate d ON d.id_destino_abate = r.procedencia_camara
-                  JOIN vorta_pec.destino_abate d2 ON d2.id_destino_abate = l.id_destino_abate
-                 WHERE oc.id_linha_producao = :ID_LINHA_PRODUCAO)";
+const char16_t kHabilitacoesEmbedded[] = uR"(                  FROM %GRUPOS%
+                  LEFT JOIN vorta_pec.destino_abate d ON d.id_destino_abate = HD.procedencia_camara
+                  JOIN vorta_pec.destino_abate d2 ON d2.id_destino_abate = HD.id_destino_abate)";
 
 const char16_t kDias[] = uR"(DIAS AS (SELECT DISTINCT L.DATA FROM LOTES L))";
 
@@ -115,25 +121,26 @@ QString cabecalho(db::Dialect d)
         + QStringLiteral(",\n     ") + QString::fromUtf16(kDias)
         + QString::fromUtf16(kCabecalho).replace(
               QStringLiteral("%HABILITACOES%"),
-              QString::fromUtf16(d == db::Dialect::Oracle ? kHabilitacoesOracle : kHabilitacoesEmbedded));
+              QString::fromUtf16(d == db::Dialect::Oracle ? kHabilitacoesOracle : kHabilitacoesEmbedded)
+                  .replace(QStringLiteral("%GRUPOS%"), QString::fromUtf16(kHabilitacoesGrupos)));
 }
 
-// The cells of Q_TotaisDia over the range's lots, summed per day instead of per lot.
+// The cells of Q_TotaisDia over the range's lots, summed per day instead of per lot: the
+// branches carry the lot's day, so no row goes back to its lot.
 QString celulas(db::Dialect d)
 {
+    const QString day = QStringLiteral("DATA");
     return QStringLiteral("WITH ")
         + lotes(d)
-        + QStringLiteral(",\n     ") + cellsOfLotsLados(d)
+        + QStringLiteral(",\n     ") + cellsOfLotsLados(d, day)
         + QStringLiteral("\n"
-                         "SELECT LT.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS,\n"
+                         "SELECT C.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS,\n"
                          "       SUM(C.QTDE) QTDE\n"
                          "  FROM (")
-        + cellsOfLotsBranches()
-        + QStringLiteral(") C,\n"
-                         "       LOTES LT\n"
-                         " WHERE LT.ID_LOTE_ABATE = C.ID_LOTE_ABATE\n"
-                         "   AND C.QTDE > 0\n"
-                         " GROUP BY LT.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS");
+        + cellsOfLotsBranches(day)
+        + QStringLiteral(") C\n"
+                         " WHERE C.QTDE > 0\n"
+                         " GROUP BY C.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS");
 }
 
 QList<db::Statement> buildStatements()

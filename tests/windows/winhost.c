@@ -1,0 +1,582 @@
+/*
+ * A 32-bit Windows host of r101.dll that uses the module the way the suite's host does:
+ * LoadLibrary, the exports resolved by name and called through the register convention (the
+ * first three 32-bit arguments in EAX, EDX and ECX, the callee removing its stack arguments),
+ * failures caught as structured exceptions, FreeLibrary at the end.
+ *
+ * Every call goes through an assembly trampoline that puts the stack pointer at a chosen
+ * alignment (ESP % 16 at the call instruction), loads marker values into the registers the
+ * convention preserves (EBX, ESI, EDI, EBP) and records the stack pointer and those registers
+ * after the return. The trampoline also registers an exception frame of its own (the frame a
+ * compiler builds for __try; MinGW's C has no __try): the frame's handler takes the module's
+ * structured exception, unwinds the frames above it and resumes after the call, where the
+ * trampoline removes the frame again.
+ *
+ * Usage:
+ *   winhost full DLL DATABASE DAY OUTDIR   every export at ESP % 16 = 0, 4, 8 and 12; the report
+ *                                           window non-modal and modal, its preview, screenshots
+ *                                           OUTDIR/r101-window-wine.bmp and r101-preview-wine.bmp
+ *                                           (DAY: ddmmyyyy, typed into the window's date field)
+ *   winhost exit DLL DATABASE ALIGN         DBSyncXE, then LibExit at ESP % 16 = ALIGN, unload
+ * Prints one line per check ("ok" or "FAIL") and "N passed, M failed"; exit status 1 on a
+ * failure.
+ */
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#if !defined(__i386__)
+#error "winhost is a 32-bit x86 program"
+#endif
+
+#define R101_EXCEPTION_CODE 0xE0523101u
+
+/* Offsets are used by the trampoline below. */
+typedef struct RegCall {
+    const void *fn;                /* 0 */
+    uint32_t eax, edx, ecx;        /* 4, 8, 12 */
+    const uint32_t *args;          /* 16: words copied to the stack, first at the lowest address */
+    uint32_t nargs;                /* 20 */
+    uint32_t align;                /* 24: ESP % 16 wanted at the call */
+    uint32_t espAtCall;            /* 28 */
+    uint32_t espAfter;             /* 32 */
+    uint32_t ebx, esi, edi, ebp;   /* 36, 40, 44, 48: after the return */
+    uint32_t result;               /* 52: EAX after the return */
+    uint32_t caught;               /* 56: set by the handler: the module raised its exception */
+    char message[512];             /* the exception's text (its single argument) */
+} RegCall;
+
+_Static_assert(offsetof(RegCall, caught) == 56, "offsets used by the trampoline");
+
+/* Plain assembler names (no leading underscore): the trampoline refers to them. */
+extern RegCall *g_call __asm__("r101_call");
+extern const void *g_target __asm__("r101_target");
+extern uint32_t g_frameEsp __asm__("r101_frame_esp");
+extern uint32_t g_result __asm__("r101_result");
+void regcallAsm(RegCall *call) __asm__("r101_regcall");
+__attribute__((noreturn)) void resumeAfterCall(void) __asm__("r101_resume");
+EXCEPTION_DISPOSITION __cdecl sehHandler(EXCEPTION_RECORD *record, void *frame, CONTEXT *context,
+                                          void *dispatcher) __asm__("r101_seh_handler");
+
+RegCall *g_call;
+const void *g_target;
+uint32_t g_frameEsp;
+uint32_t g_result;
+
+__asm__(
+    "    .text\n"
+    "    .globl r101_regcall\n"
+    "r101_regcall:\n"
+    "    pushl %ebp\n"
+    "    pushl %ebx\n"
+    "    pushl %esi\n"
+    "    pushl %edi\n"
+    "    movl 20(%esp), %eax\n"
+    "    movl %eax, r101_call\n"
+    /* The exception frame: the handler, then the previous frame, linked from FS:[0]. */
+    "    pushl $r101_seh_handler\n"
+    "    pushl %fs:0\n"
+    "    movl %esp, %fs:0\n"
+    "    movl %esp, r101_frame_esp\n"
+    "    movl (%eax), %ecx\n"
+    "    movl %ecx, r101_target\n"
+    "    movl %esp, %ecx\n"
+    "    subl $512, %ecx\n"
+    "    andl $-16, %ecx\n"
+    "    addl 24(%eax), %ecx\n"
+    "    movl %ecx, %esp\n"
+    "    movl %ecx, 28(%eax)\n"
+    "    movl 16(%eax), %esi\n"
+    "    movl 20(%eax), %ecx\n"
+    "    xorl %edx, %edx\n"
+    "1:  cmpl %ecx, %edx\n"
+    "    jae 2f\n"
+    "    movl (%esi,%edx,4), %edi\n"
+    "    movl %edi, (%esp,%edx,4)\n"
+    "    incl %edx\n"
+    "    jmp 1b\n"
+    "2:  movl $0x5EB15EB1, %ebx\n"
+    "    movl $0x5151A5A5, %esi\n"
+    "    movl $0xD1D1C3C3, %edi\n"
+    "    movl $0xBE0BE0BE, %ebp\n"
+    "    movl 8(%eax), %edx\n"
+    "    movl 12(%eax), %ecx\n"
+    "    movl 4(%eax), %eax\n"
+    "    call *r101_target\n"
+    "    movl %eax, r101_result\n"
+    "    movl r101_call, %eax\n"
+    "    movl %esp, 32(%eax)\n"
+    "    movl %ebx, 36(%eax)\n"
+    "    movl %esi, 40(%eax)\n"
+    "    movl %edi, 44(%eax)\n"
+    "    movl %ebp, 48(%eax)\n"
+    "    movl r101_result, %ecx\n"
+    "    movl %ecx, 52(%eax)\n"
+    "    movl r101_frame_esp, %esp\n"
+    "r101_after_call:\n"
+    "    popl %fs:0\n"
+    "    addl $4, %esp\n"
+    "    popl %edi\n"
+    "    popl %esi\n"
+    "    popl %ebx\n"
+    "    popl %ebp\n"
+    "    ret\n"
+    /* Where the handler continues once the frames above ours are unwound. */
+    "    .globl r101_resume\n"
+    "r101_resume:\n"
+    "    movl r101_frame_esp, %esp\n"
+    "    jmp r101_after_call\n");
+
+/* The __except part: only the module's exception is taken; anything else goes on to the
+   next frame (and ends the process as it would end the suite's host). */
+EXCEPTION_DISPOSITION __cdecl sehHandler(EXCEPTION_RECORD *record, void *frame, CONTEXT *context,
+                                          void *dispatcher)
+{
+    (void)context;
+    (void)dispatcher;
+    if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
+        return ExceptionContinueSearch;
+    if (record->ExceptionCode != R101_EXCEPTION_CODE)
+        return ExceptionContinueSearch;
+    g_call->caught = 1;
+    g_call->message[0] = '\0';
+    if (record->NumberParameters >= 1 && record->ExceptionInformation[0])
+        snprintf(g_call->message, sizeof g_call->message, "%s", (const char *)record->ExceptionInformation[0]);
+    RtlUnwind(frame, NULL, record, NULL);
+    resumeAfterCall();
+}
+
+/* --- checks ---------------------------------------------------------------------------- */
+
+static int g_passed, g_failed;
+static HMODULE g_module;
+
+static void check(int ok, const char *format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    printf("%s  %s\n", ok ? "ok  " : "FAIL", text);
+    fflush(stdout);
+    if (ok)
+        ++g_passed;
+    else
+        ++g_failed;
+}
+
+static const void *exportNamed(const char *name)
+{
+    FARPROC fn = GetProcAddress(g_module, name);
+    if (!fn) {
+        printf("FAIL  the module exports %s\n", name);
+        exit(2);
+    }
+    return (const void *)fn;
+}
+
+/* Calls an export through the trampoline at ESP % 16 = align and checks the stack balance and
+   the preserved registers (when it returned normally). */
+static RegCall regcall(const char *name, uint32_t align, uint32_t eax, uint32_t edx, uint32_t ecx,
+                       const uint32_t *args, uint32_t nargs, uint32_t poppedBytes)
+{
+    RegCall c;
+    memset(&c, 0, sizeof c);
+    c.fn = exportNamed(name);
+    c.eax = eax;
+    c.edx = edx;
+    c.ecx = ecx;
+    c.args = args;
+    c.nargs = nargs;
+    c.align = align;
+    regcallAsm(&c);
+    if (!c.caught) {
+        check(c.espAtCall % 16 == align && c.espAfter == c.espAtCall + poppedBytes
+                  && c.ebx == 0x5EB15EB1 && c.esi == 0x5151A5A5 && c.edi == 0xD1D1C3C3 && c.ebp == 0xBE0BE0BE,
+              "%s at ESP %% 16 = %u: %u bytes popped (want %u), EBX ESI EDI EBP kept", name,
+              c.espAtCall % 16, c.espAfter - c.espAtCall, poppedBytes);
+    }
+    return c;
+}
+
+static const char *lastError(uint32_t align)
+{
+    RegCall c = regcall("R101_LastError", align, 0x13131313, 0x14141414, 0x15151515, NULL, 0, 0);
+    return c.result ? (const char *)(uintptr_t)c.result : "(null)";
+}
+
+static RegCall dbSync(uint32_t align, const char *text)
+{
+    /* The first two arguments are not read: markers that must not matter. */
+    return regcall("DBSyncXE", align, 0xDEADBEEF, 0xCAFEBABE, (uint32_t)(uintptr_t)text, NULL, 0, 0);
+}
+
+static RegCall setEmpresa(uint32_t align, double code)
+{
+    uint32_t words[2];
+    memcpy(words, &code, sizeof words);
+    return regcall("SetEmpresa", align, 0x21212121, 0x22222222, 0x23232323, words, 2, 8);
+}
+
+static RegCall openReport(uint32_t align, uint32_t modal)
+{
+    return regcall("Ex_F_RResumoDesclassificacoesRastreabilidade", align, 0x31313131, modal, 0x33333333, NULL, 0, 0);
+}
+
+static RegCall libExit(uint32_t align)
+{
+    return regcall("LibExit", align, 0x41414141, 0x42424242, 0x43434343, NULL, 0, 0);
+}
+
+/* A call that must succeed: no exception, R101_LastError "". */
+static void expectSuccess(const char *what, RegCall c, uint32_t align)
+{
+    const char *error = lastError(align);
+    check(!c.caught && error[0] == '\0', "%s succeeds%s%s%s", what, c.caught ? ": raised " : "",
+          c.caught ? c.message : "", error[0] ? error : "");
+}
+
+/* A call that must fail: the structured exception taken by our frame, whose text is
+   R101_LastError's and contains part. */
+static void expectRaised(const char *what, RegCall c, uint32_t align, const char *part)
+{
+    const char *error = lastError(align);
+    check(c.caught && strcmp(c.message, error) == 0 && strstr(error, part) != NULL,
+          "%s raises 0x%08X at ESP %% 16 = %u, caught by the host: \"%s\"", what, R101_EXCEPTION_CODE, align,
+          c.caught ? c.message : "(nothing raised)");
+}
+
+/* --- windows --------------------------------------------------------------------------- */
+
+typedef struct Found {
+    const wchar_t *title;
+    int wholeTitle;   /* else a prefix */
+    HWND hwnd;
+} Found;
+
+static BOOL CALLBACK findWindow(HWND hwnd, LPARAM param)
+{
+    Found *found = (Found *)param;
+    DWORD pid = 0;
+    wchar_t title[256];
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(hwnd))
+        return TRUE;
+    if (GetWindowTextW(hwnd, title, 256) > 0
+        && (found->wholeTitle ? wcscmp(title, found->title) == 0
+                              : wcsncmp(title, found->title, wcslen(found->title)) == 0)) {
+        found->hwnd = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* A visible top-level window of this process whose title starts with titlePrefix. */
+static HWND visibleWindow(const wchar_t *titlePrefix)
+{
+    Found found = {titlePrefix, 0, NULL};
+    EnumWindows(findWindow, (LPARAM)&found);
+    return found.hwnd;
+}
+
+static HWND visibleWindowTitled(const wchar_t *title)
+{
+    Found found = {title, 1, NULL};
+    EnumWindows(findWindow, (LPARAM)&found);
+    return found.hwnd;
+}
+
+static int countWindows(const wchar_t *titlePrefix)
+{
+    int n = 0;
+    HWND hwnd;
+    while ((hwnd = visibleWindow(titlePrefix)) != NULL && n < 16) {
+        ShowWindow(hwnd, SW_HIDE);   /* hidden so that the next search finds the next one */
+        ++n;
+    }
+    return n;
+}
+
+static void pump(DWORD milliseconds)
+{
+    const DWORD end = GetTickCount() + milliseconds;
+    MSG msg;
+    while ((LONG)(end - GetTickCount()) > 0) {
+        while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(20);
+    }
+}
+
+/* The window as the screen shows it, written as a 24-bit BMP. */
+static int screenshot(HWND hwnd, const char *path)
+{
+    RECT r;
+    if (!GetWindowRect(hwnd, &r))
+        return 0;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(NULL);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+
+    BITMAPINFOHEADER info;
+    memset(&info, 0, sizeof info);
+    info.biSize = sizeof info;
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    const DWORD stride = ((DWORD)w * 3 + 3) & ~3u;
+    info.biSizeImage = stride * (DWORD)h;
+    unsigned char *pixels = malloc(info.biSizeImage);
+    int ok = pixels && GetDIBits(memory, bitmap, 0, (UINT)h, pixels, (BITMAPINFO *)&info, DIB_RGB_COLORS) == h;
+    if (ok) {
+        BITMAPFILEHEADER file;
+        memset(&file, 0, sizeof file);
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof info;
+        file.bfSize = file.bfOffBits + info.biSizeImage;
+        FILE *f = fopen(path, "wb");
+        ok = f && fwrite(&file, sizeof file, 1, f) == 1 && fwrite(&info, sizeof info, 1, f) == 1
+             && fwrite(pixels, info.biSizeImage, 1, f) == 1;
+        if (f && fclose(f) != 0)
+            ok = 0;
+    }
+    free(pixels);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(NULL, screen);
+    return ok;
+}
+
+static void key(WORD vk, int down)
+{
+    INPUT input;
+    memset(&input, 0, sizeof input);
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+}
+
+/* Presses a key (with Ctrl when ctrl is set) in hwnd, brought to the front first. */
+static void press(HWND hwnd, WORD vk, int ctrl)
+{
+    SetForegroundWindow(hwnd);
+    if (ctrl)
+        key(VK_CONTROL, 1);
+    key(vk, 1);
+    key(vk, 0);
+    if (ctrl)
+        key(VK_CONTROL, 0);
+}
+
+#define REPORT_TITLE L"R101 - "
+#define PREVIEW_TITLE L"Visualiza"
+#define MESSAGE_TITLE L"r101"   /* the module's message boxes carry its application name */
+#define IMPOSSIBLE_DAY "31022026"
+
+/* What the timer does while the modal report window runs its own message loop: the host's
+   timer, dispatched by the module's loop, types the day, shows the preview, closes both. */
+static struct {
+    const char *day;      /* ddmmyyyy */
+    const char *outDir;
+    int step;
+    int ticks;            /* ticks spent in the current step */
+    int sawWindow, sawMessage, typedDay, windowShot, sawPreview, previewShot, closedPreview, pressedExit;
+} g_drive;
+
+static void next(void)
+{
+    ++g_drive.step;
+    g_drive.ticks = 0;
+}
+
+static void typeDay(HWND window, const char *digits)
+{
+    press(window, 'A', 1);
+    for (const char *c = digits; *c; ++c)
+        press(window, (WORD)*c, 0);
+    press(window, VK_TAB, 0);
+}
+
+static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
+{
+    (void)unused;
+    (void)msg;
+    (void)id;
+    (void)time;
+    char path[MAX_PATH];
+    HWND message;
+    HWND report = visibleWindow(REPORT_TITLE);
+    HWND preview = visibleWindow(PREVIEW_TITLE);
+    ++g_drive.ticks;
+    switch (g_drive.step) {
+    case 0:   /* the window is up: an impossible day into the date field (it has the focus) */
+        if (report && g_drive.ticks > 5) {
+            g_drive.sawWindow = 1;
+            typeDay(report, IMPOSSIBLE_DAY);
+            next();
+        }
+        break;
+    case 1:   /* the module's message box refuses it: OK (Enter) */
+        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 3) {
+            g_drive.sawMessage = 1;
+            press(message, VK_RETURN, 0);
+            next();
+        }
+        break;
+    case 2:   /* the box is gone: the demo day */
+        if (!visibleWindowTitled(MESSAGE_TITLE) && g_drive.ticks > 2) {
+            typeDay(report, g_drive.day);
+            g_drive.typedDay = 1;
+            next();
+        }
+        break;
+    case 3:   /* painted: the window's picture, then the preview command (Ctrl+I) */
+        if (g_drive.ticks > 10) {
+            snprintf(path, sizeof path, "%s\\r101-window-wine.bmp", g_drive.outDir);
+            g_drive.windowShot = screenshot(report, path);
+            press(report, 'I', 1);
+            next();
+        }
+        break;
+    case 4:   /* the preview is up and has drawn its page: its picture, then Escape */
+        if (preview)
+            g_drive.sawPreview = 1;
+        if (preview && g_drive.ticks > 25) {
+            snprintf(path, sizeof path, "%s\\r101-preview-wine.bmp", g_drive.outDir);
+            g_drive.previewShot = screenshot(preview, path);
+            press(preview, VK_ESCAPE, 0);
+            next();
+        }
+        break;
+    case 5:   /* the preview is gone: the window's exit command (Ctrl+F4) */
+        if (!preview && g_drive.ticks > 2) {
+            g_drive.closedPreview = 1;
+            press(report, VK_F4, 1);
+            g_drive.pressedExit = 1;
+            next();
+        }
+        break;
+    default:
+        break;
+    }
+    /* Whatever hangs, the window closes in the end, and the checks say where it stopped. */
+    if (g_drive.ticks > 300) {
+        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL)
+            PostMessageW(message, WM_CLOSE, 0, 0);
+        else if (preview)
+            PostMessageW(preview, WM_CLOSE, 0, 0);
+        else if (report)
+            PostMessageW(report, WM_CLOSE, 0, 0);
+    }
+}
+
+/* --- the runs ---------------------------------------------------------------------------- */
+
+static const uint32_t kAligns[4] = {0, 4, 8, 12};
+
+static void connectText(char *text, size_t size, const char *database)
+{
+    snprintf(text, size, "SERVER NAME=sqlite:%s\r\nUSER NAME=DEMO\r\nDEFAULT COMPANY=1", database);
+}
+
+static int loadModule(const char *dll)
+{
+    g_module = LoadLibraryA(dll);
+    check(g_module != NULL, "LoadLibrary(%s) (error %lu)", dll, g_module ? 0ul : GetLastError());
+    return g_module != NULL;
+}
+
+static void unloadModule(uint32_t align)
+{
+    expectSuccess("LibExit", libExit(align), align);
+    char text[64];
+    snprintf(text, sizeof text, "SERVER NAME=sqlite:x.db");
+    expectRaised("DBSyncXE after LibExit", dbSync(align, text), align, "LibExit");
+    check(FreeLibrary(g_module) != 0, "FreeLibrary");
+}
+
+static int fullRun(const char *dll, const char *database, const char *day, const char *outDir)
+{
+    char text[1024], missing[1024];
+    if (!loadModule(dll))
+        return 1;
+    connectText(text, sizeof text, database);
+    snprintf(missing, sizeof missing, "SERVER NAME=sqlite:%s.no-such-file\r\nUSER NAME=DEMO", database);
+
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t a = kAligns[i];
+        expectRaised("DBSyncXE on a missing file", dbSync(a, missing), a, "no-such-file");
+        expectSuccess("DBSyncXE on the demo database", dbSync(a, text), a);
+        expectSuccess("SetEmpresa(2)", setEmpresa(a, 2.0), a);
+        expectSuccess("SetEmpresa(1)", setEmpresa(a, 1.0), a);
+        expectSuccess("non-modal report export", openReport(a, 0xFFFFFF00u), a);   /* low byte 0 */
+    }
+    pump(3000);
+    check(countWindows(REPORT_TITLE) == 4, "four non-modal report windows on screen after the calls");
+
+    g_drive.day = day;
+    g_drive.outDir = outDir;
+    UINT_PTR timer = SetTimer(NULL, 0, 200, driveModal);
+    RegCall c = openReport(0, 0x00000101u);   /* low byte nonzero: modal */
+    KillTimer(NULL, timer);
+    expectSuccess("modal report export", c, 0);
+    check(g_drive.sawWindow && g_drive.sawMessage,
+          "the modal window was up; its message box refused the day " IMPOSSIBLE_DAY " and closed with Enter");
+    check(g_drive.typedDay, "the window took the typed day %s", day);
+    check(g_drive.windowShot, "screenshot of the report window");
+    check(g_drive.sawPreview && g_drive.previewShot, "the preview (Ctrl+I) was up: screenshot");
+    check(g_drive.closedPreview && g_drive.pressedExit, "Escape left the preview, Ctrl+F4 the window");
+    check(visibleWindow(REPORT_TITLE) == NULL, "the modal window is gone after the call");
+
+    unloadModule(0);
+    return 0;
+}
+
+static int exitRun(const char *dll, const char *database, uint32_t align)
+{
+    char text[1024];
+    if (!loadModule(dll))
+        return 1;
+    connectText(text, sizeof text, database);
+    expectSuccess("DBSyncXE on the demo database", dbSync(align, text), align);
+    unloadModule(align);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 6 && strcmp(argv[1], "full") == 0) {
+        fullRun(argv[2], argv[3], argv[4], argv[5]);
+    } else if (argc == 5 && strcmp(argv[1], "exit") == 0) {
+        const uint32_t align = (uint32_t)atoi(argv[4]);
+        if (align % 4 != 0 || align > 12) {
+            fprintf(stderr, "ALIGN must be 0, 4, 8 or 12\n");
+            return 2;
+        }
+        exitRun(argv[2], argv[3], align);
+    } else {
+        fprintf(stderr, "usage: winhost full DLL DATABASE DAY OUTDIR | winhost exit DLL DATABASE ALIGN\n");
+        return 2;
+    }
+    printf("%d passed, %d failed\n", g_passed, g_failed);
+    fflush(stdout);
+    return g_failed == 0 ? 0 : 1;
+}
