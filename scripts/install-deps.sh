@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl-dev qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev libsqliteodbc   # libsqliteodbc: the ODBC driver "SQLite3" of the ODBC tests
   fonts-liberation2 poppler-utils
-  xvfb xauth
+  xvfb xauth openbox
 )
 
 installed() {

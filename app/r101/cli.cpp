@@ -25,8 +25,9 @@ const char kEnvironmentHelp[] =
 
 const char kExitStatusHelp[] =
     "\nExit status: 0 done; 1 failed (connection, database, run or output: no partial file is\n"
-    "left and an existing file keeps its content); 2 usage error; 3 the day has no lots and\n"
-    "--fail-on-empty was given; 128+N ended by signal N (130: Ctrl-C, 143: SIGTERM).\n";
+    "left and an existing file keeps its content); 2 usage error; 3 the day (trend: the range)\n"
+    "has no lots and --fail-on-empty was given; 128+N ended by signal N (130: Ctrl-C, 143:\n"
+    "SIGTERM).\n";
 
 namespace {
 
@@ -71,8 +72,8 @@ QCommandLineOption commonOption(Common which)
                  QStringLiteral("NAME") };
     case Common::FailOnEmpty:
         return { kFailOnEmpty,
-                 QStringLiteral("Exit with status 3 when the day has no lots (the output is still "
-                                "written).") };
+                 QStringLiteral("Exit with status 3 when the day (trend: the range) has no lots (the "
+                                "output is still written).") };
     }
     Q_UNREACHABLE();
 }
@@ -112,21 +113,35 @@ bool knownLocale(const QString &name)
     return locale.language() != QLocale::C || name == QLatin1String("C") || name == QLatin1String("POSIX");
 }
 
-QString checkedDay(const QString &text)
+// The day of text, "busiest" too when busiest is Allowed; otherwise a usage error saying why.
+enum class Busiest { Allowed, Refused };
+r101::DayText readDay(const QString &text, QDate *day, Busiest busiest)
 {
-    QDate day;
-    switch (r101::parseDay(text, &day)) {
-    case r101::DayText::Busiest:
-        return QStringLiteral("busiest");
+    const r101::DayText kind = r101::parseDay(text, day);
+    switch (kind) {
     case r101::DayText::Date:
-        return day.toString(Qt::ISODate);   // "today" is read once
+        return kind;
+    case r101::DayText::Busiest:
+        if (busiest == Busiest::Allowed)
+            return kind;
+        break;
     case r101::DayText::NotADate:
         throw UsageError(QStringLiteral("'%1' is not a date: that day does not exist").arg(text));
     case r101::DayText::Malformed:
         break;
     }
-    throw UsageError(QStringLiteral("malformed date '%1': expected dd/mm/yyyy (or ddmmyyyy, d/m/yy, "
-                                    "d.m.yy), yyyy-mm-dd, today, yesterday or busiest").arg(text));
+    const QString days = busiest == Busiest::Allowed ? QStringLiteral("today, yesterday or busiest")
+                                                     : QStringLiteral("today or yesterday");
+    throw UsageError(QStringLiteral("malformed date '%1': expected dd/mm/yyyy (or ddmmyyyy, d/m/yy, d.m.yy), "
+                                    "yyyy-mm-dd, %2").arg(text, days));
+}
+
+QString checkedDay(const QString &text)
+{
+    QDate day;
+    if (readDay(text, &day, Busiest::Allowed) == r101::DayText::Busiest)
+        return QStringLiteral("busiest");
+    return day.toString(Qt::ISODate);   // "today" is read once
 }
 
 } // namespace
@@ -200,6 +215,15 @@ r101::HeadlessOptions headlessOptions(const CommandSpec &spec, const QCommandLin
     if (isOracle(o.server))
         o.password = oraclePassword(o.user, !o.server.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive));
     return o;
+}
+
+QDate dayOption(const QCommandLineParser &parser, const QString &name)
+{
+    if (!parser.isSet(name))
+        throw UsageError(QStringLiteral("--%1 is required (dd/mm/yyyy, yyyy-mm-dd, today or yesterday)").arg(name));
+    QDate day;
+    readDay(parser.value(name), &day, Busiest::Refused);
+    return day;
 }
 
 void printNotes(const QString &command, const r101::HeadlessReport &report)

@@ -7,6 +7,7 @@
 #include "reports/r101/r101headless.h"
 
 #include <QCommandLineOption>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,7 @@ struct CommandSpec {
     bool draws = false;                 // renders pages (fonts, images): a GUI application
     QList<Common> common;
     QList<QCommandLineOption> own;      // options of this command alone
+    bool charts = false;                // draws charts (Qt Charts' graphics widgets): a widgets application
 };
 
 struct Command {
@@ -104,6 +106,11 @@ void writeOutput(const QString &target, const QByteArray &bytes);
 
 // Whether a standard stream (stdin, stderr) is a terminal or console rather than a file or pipe.
 bool isTerminal(std::FILE *stream);
+
+// A required day option of a range (--from, --to) read with the day grammar of --date less
+// "busiest": dd/mm/yyyy (ddmmyyyy, d/m/yy, d.m.yy), yyyy-mm-dd, today or yesterday; anything
+// else is a UsageError saying why, in the words --date's are.
+QDate dayOption(const QCommandLineParser &parser, const QString &name);
 
 // Prints what the report says about choices it made for the user ("r101 <command>: ...").
 void printNotes(const QString &command, const r101::HeadlessReport &report);

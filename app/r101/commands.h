@@ -9,3 +9,4 @@ cli::Command linesCommand();
 cli::Command pdfCommand();
 cli::Command matrixCommand();
 cli::Command checkCommand();
+cli::Command trendCommand();

@@ -4,6 +4,7 @@
 #include "cli.h"
 #include "commands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -33,7 +34,8 @@ void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &conte
 const std::vector<cli::Command> &commands()
 {
     static const std::vector<cli::Command> all{ demoDbCommand(), summaryCommand(), linesCommand(),
-                                                pdfCommand(),    matrixCommand(),  checkCommand() };
+                                                pdfCommand(),    matrixCommand(),  checkCommand(),
+                                                trendCommand() };
     return all;
 }
 
@@ -115,7 +117,10 @@ int main(int argc, char **argv)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         g_qtHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        if (command->spec.charts)
+            app = std::make_unique<QApplication>(argc, argv);   // charts are graphics widgets
+        else
+            app = std::make_unique<QGuiApplication>(argc, argv);
         qInstallMessageHandler(g_qtHandler);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

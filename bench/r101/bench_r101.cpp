@@ -24,6 +24,7 @@
 //        --per-cell adds the reference path (one statement per cell: slow).
 //        --copies-in keeps the heavier copies (heavier4.db, heavier8.db) in DIR.
 
+#include "benchtiming.h"
 #include "embedded/embeddedengine.h"
 #include "reports/r101/r101headless.h"
 #include "reports/r101/r101run.h"
@@ -32,30 +33,16 @@
 #include "platform/db/query.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// Every slaughter record of the line-day with its history rows, read to the end.
-const char kFloorSql[] =
-    "SELECT R.ID_REGISTRO_ABATE, R.ID_TIPIFICACAO, R.ID_TIPIFICACAO_B, R.PROCEDENCIA_CAMARA,"
-    "       R.PROCEDENCIA_CAMARA_B, H.PONTO_CONTROLE, H.BANDA, H.ID_HABILITACAO_ANTERIOR,"
-    "       H.ID_HABILITACAO_ATUAL, H.MOTIVO_DESCLASSIFICACAO"
-    "  FROM VORTA_PEC.REGISTRO_ABATE R"
-    "  JOIN VORTA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
-    "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
-    "  LEFT JOIN VORTA_PEC.HISTORICO_ANOMALIA H ON H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE"
-    " WHERE L.DATA = :DATA_ABATE AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO";
 
 const char *const kLookupSql[] = {
     "SELECT ID_DESTINO_ABATE, SIGLA, PRIORIDADE FROM VORTA_PEC.DESTINO_ABATE",
@@ -87,51 +74,13 @@ const char kCellsPerDaySql[] =
     " ORDER BY LD.LOTES * LINHAS DESC, LD.ID_LINHA_PRODUCAO, LD.DATA"
     " LIMIT 1";
 
-constexpr double kRoundTripsMs[] = { 1, 5, 30 };
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-struct Row {
-    const char *name;
-    std::function<void()> fn;
-    double wallMs = 1e300;   // best of the runs
-    double cpuMs = 1e300;
-    qint64 statements = 0;   // of one run
-};
-
-void measureOnce(Row &row)
-{
-    const qint64 before = db::Query::executedCount();
-    QElapsedTimer wall;
-    const double cpu = cpuMs();
-    wall.start();
-    row.fn();
-    row.wallMs = std::min(row.wallMs, double(wall.nsecsElapsed()) / 1e6);
-    row.cpuMs = std::min(row.cpuMs, cpuMs() - cpu);
-    row.statements = db::Query::executedCount() - before;
-}
-
-// Every row once as a warm-up (pages in the cache, statements prepared), then the rows in
-// turns, runs times.
-void measure(std::vector<Row> &rows, int runs)
-{
-    for (Row &r : rows)
-        r.fn();
-    for (int i = 0; i < runs; ++i) {
-        for (Row &r : rows)
-            measureOnce(r);
-    }
-}
+using benchtiming::measure;
+using benchtiming::Row;
 
 void readFloor(db::Connection &conn, const r101::RunParameters &p, bool lookups)
 {
     db::Query q(conn);
-    q.setSql(QString::fromLatin1(kFloorSql));
+    q.setSql(benchtiming::floorSql("L.DATA = :DATA_ABATE"));
     q.bindDate(QStringLiteral("DATA_ABATE"), p.dataAbate);
     q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), p.idLinhaProducao);
     q.open();
@@ -180,22 +129,7 @@ void benchDay(const QString &title, const r101::HeadlessOptions &options, int ru
                 qPrintable(QString::number(p.idLinhaProducao)),
                 qPrintable(p.dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
                 run.cds_Relatorio.recordCount(), int(run.headerRows().size()));
-    std::printf("%-20s %8s %9s %6s %10s", "", "CPU ms", "(wall ms)", "x floor", "statements");
-    for (double rtt : kRoundTripsMs)
-        std::printf("  %2.0f ms RTT", rtt);
-    std::printf("\n");
-    for (const Row &r : rows) {
-        std::printf("%-20s %8.1f %9.1f %7.2f %10lld", r.name, r.cpuMs, r.wallMs,
-                    r.cpuMs / floor.cpuMs, r.statements);
-        for (double rtt : kRoundTripsMs) {
-            const double modelled = r.cpuMs + double(r.statements) * rtt;
-            if (modelled >= 10000)
-                std::printf("  %7.1f s", modelled / 1000);
-            else
-                std::printf("  %6.0f ms", modelled);
-        }
-        std::printf("\n");
-    }
+    benchtiming::printRows(rows);
     std::printf("RATIO %s: data phase / floor %.2f; run with the legend / floor %.2f; "
                 "statements per run %lld\n",
                 qPrintable(title), rows.at(2).cpuMs / floor.cpuMs, rows.at(3).cpuMs / floor.cpuMs,
@@ -292,19 +226,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int runs = 5;
-    const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
-    if (runsAt >= 0 && runsAt + 1 < args.size()) {
-        runs = std::max(1, args.at(runsAt + 1).toInt());
-        args.remove(runsAt, 2);
-    }
+    const int runs = benchtiming::takeRuns(args);
     const bool perCell = args.removeAll(QStringLiteral("--per-cell")) > 0;
-    QString copiesIn;
-    const int copiesAt = int(args.indexOf(QStringLiteral("--copies-in")));
-    if (copiesAt >= 0 && copiesAt + 1 < args.size()) {
-        copiesIn = args.at(copiesAt + 1);
-        args.remove(copiesAt, 2);
-    }
+    const QString copiesIn = benchtiming::takeOption(args, QStringLiteral("--copies-in"));
     const QString path = args.value(0, qEnvironmentVariable("R101_BENCH_DB"));
     if (path.isEmpty()) {
         std::fprintf(stderr, "usage: bench_r101 DATABASE [--runs N] [--per-cell] [--copies-in DIR]  (or set R101_BENCH_DB)\n");

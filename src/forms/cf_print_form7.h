@@ -67,13 +67,18 @@ public:
     QAction *Sair1 = nullptr;
     QAction *Visualiza1 = nullptr;
 
-private:
+protected:
+    // A command button on the tool strip, after the ones already there.
     forms::SpeedButton *addCommandButton(const QString &name, const QString &caption, const QString &hint);
+    // Runs handler behind the command guard: the edited control commits its value first, and
+    // a second command while one runs is dropped without a message.
+    void runGuarded(const TNotifyEvent &handler, QObject *Sender);
+
+private:
     QAction *addMenuCommand(const QString &name, const QString &caption, const QKeySequence &shortcut,
                             void (TCF_Print_Form7::*handler)(QObject *));
     void ChamaVisualizaFilho(QObject *Sender);
     void ChamaImprimeFilho(QObject *Sender);
-    void runGuarded(const TNotifyEvent &handler, QObject *Sender);
 
     bool BotaoClicado = false;
     TNotifyEvent EventoVisualizaFilho;

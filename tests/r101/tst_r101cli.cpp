@@ -185,6 +185,27 @@ private slots:
         QCOMPARE(lines.at(4), QStringLiteral("10;2026-03-10;TOTAL;18;;1,5;1;1;1,5;1,5;1,5;0,5;1;3,5;3,5;2,5;3,5;13"));
     }
 
+    // The trend's day is the matrix's TOTAL line, and its columns are the same.
+    void trendCsvDayIsMatrixTotal()
+    {
+        const Result r = r101(splitArgs("trend --format csv --user TESTE --line 10 --from 09/03/2026 --to 10/03/2026 -o - --db")
+                              << m_db);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(r.out.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("Linha;Período;Início;Fim;Dias;Lotes;Recebidos;Brinco;Dentição;"
+                                                       "Toalete;Sequestro;Não Apreendidas;Condenações;Curral;"
+                                                       "Tipificação;UE;CN;LG;MI;TOTAL;% Brinco;")),
+                 qPrintable(lines.at(0)));
+        // A day inside the range without lots is a bucket of zeros.
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("10;09/03/2026;2026-03-09;2026-03-09;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;")),
+                 qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).startsWith(QStringLiteral("10;10/03/2026;2026-03-10;2026-03-10;1;3;18;"
+                                                       "1,5;1;1;1,5;1,5;1,5;0,5;1;3,5;3,5;2,5;3,5;13;")),
+                 qPrintable(lines.at(2)));
+    }
+
     // The long form: one line per lot and printed column, no TOTAL column and no total line;
     // --no-header leaves out the BOM and the header line so that days append.
     void matrixCsvLong_data()
@@ -374,6 +395,35 @@ private slots:
                                                                 << QString();
         QTest::newRow("bad format") << args("matrix --format xml") << none << QByteArray() << 2
                                     << "--format is json, csv or csv-long" << none << QString();
+
+        // The trend: the range, its buckets and its outputs.
+        const auto trend = [&](const char *range, const char *rest) {
+            return splitArgs("trend --user TESTE --line 10 --db %DB%") + splitArgs(range) + splitArgs(rest);
+        };
+        const char *month = "--from 01/03/2026 --to 31/03/2026";
+        QTest::newRow("trend on a full disk") << trend(month, "-o /dev/full") << none << QByteArray() << 1
+                                              << "cannot write /dev/full: No space left on device" << none << QString();
+        QTest::newRow("trend pdf") << trend(month, "--by week --format pdf -o %DIR%/out") << none << old << 0
+                                   << "line 10 (Abate Norte), 01/03/2026 to 31/03/2026 by week" << out << QString();
+        QTest::newRow("trend from after to") << trend("--from 31/03/2026 --to 01/03/2026", "-o %DIR%/out") << none
+                                             << QByteArray() << 2 << "--from 31/03/2026 is after --to 01/03/2026"
+                                             << none << QString();
+        QTest::newRow("trend over five years") << trend("--from 01/03/2021 --to 2026-03-01", "-o %DIR%/out") << none
+                                               << QByteArray() << 2 << "longer than 5 years" << none << QString();
+        QTest::newRow("trend of five years") << trend("--from 01/03/2021 --to 2026-02-28", "-o %DIR%/out") << none
+                                             << QByteArray() << 0 << "by day" << out << QString();
+        QTest::newRow("trend from the busiest day") << trend("--from busiest --to 31/03/2026", "-o %DIR%/out") << none
+                                                    << QByteArray() << 2 << "malformed date 'busiest'" << none << QString();
+        QTest::newRow("trend without to") << trend("--from 01/03/2026", "-o %DIR%/out") << none << QByteArray() << 2
+                                          << "--to is required" << none << QString();
+        QTest::newRow("trend by year") << trend(month, "--by year -o %DIR%/out") << none << QByteArray() << 2
+                                       << "--by is day, week or month" << none << QString();
+        QTest::newRow("trend on a line the user may not choose")
+            << splitArgs("trend --user TESTE --line 12 --db %DB% --from 01/03/2026 --to 31/03/2026 -o %DIR%/out") << none
+            << QByteArray() << 1 << "unknown production line 12; user TESTE may choose" << none << QString();
+        QTest::newRow("trend of a range without lots") << trend("--from 01/01/2026 --to 31/01/2026", "-o %DIR%/out")
+                                                       << none << QByteArray() << 0
+                                                       << "no lots on line 10 from 01/01/2026 to 31/01/2026" << out << QString();
 
         // A day without lots.
         const char *empty = "pdf -o %DIR%/out --user TESTE --line 10 --date 01/01/2026 --db %DB%";

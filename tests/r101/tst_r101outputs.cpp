@@ -65,6 +65,12 @@ class TestR101Outputs : public QObject {
         if (kind == QLatin1String("demo-db"))
             return { QStringLiteral("demo-db"), target, QStringLiteral("--days"), QStringLiteral("2"),
                      QStringLiteral("--force") };
+        if (kind.startsWith(QLatin1String("trend-")))
+            return { QStringLiteral("trend"), QStringLiteral("--format"), kind.mid(6), QStringLiteral("--user"),
+                     QStringLiteral("TESTE"), QStringLiteral("--line"), QStringLiteral("10"),
+                     QStringLiteral("--from"), QStringLiteral("01/03/2026"), QStringLiteral("--to"),
+                     QStringLiteral("31/03/2026"), QStringLiteral("--by"), QStringLiteral("week"),
+                     QStringLiteral("--db"), m_db, QStringLiteral("-o"), target };
         QStringList args;
         if (kind == QLatin1String("pdf"))
             args << QStringLiteral("pdf");
@@ -113,7 +119,7 @@ private slots:
     void fullDisk_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : { "csv", "csv-long", "json", "pdf", "demo-db" })
+        for (const char *kind : { "csv", "csv-long", "json", "pdf", "demo-db", "trend-csv", "trend-pdf" })
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
 
@@ -137,7 +143,7 @@ private slots:
             const char *step;
             int error;
         } steps[] = { { "open", EDQUOT }, { "write", ENOSPC }, { "flush", EIO }, { "commit", EROFS } };
-        for (const char *kind : { "csv", "csv-long", "json", "pdf", "demo-db" }) {
+        for (const char *kind : { "csv", "csv-long", "json", "pdf", "demo-db", "trend-csv", "trend-pdf" }) {
             for (const auto &s : steps)
                 QTest::addRow("%s, %s", kind, s.step) << QString::fromLatin1(kind) << QString::fromLatin1(s.step)
                                                       << s.error;

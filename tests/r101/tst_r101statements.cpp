@@ -105,7 +105,7 @@ private slots:
             { Statement::Totais, "WHERE TMP.TIPO_GRUPO =  :TIPO_GRUPO" },
             { Statement::Totais, "AND TMP.QTDE > 0" },
             { Statement::TotaisDia, "case when h.banda = 'AB' then 1 else 0.5 end" },
-            { Statement::TotaisDia, "DB.ID_DESTINO_ABATE(+) = A.PROCEDENCIA_CAMARA_B" },
+            { Statement::TotaisDia, "DB.ID_DESTINO_ABATE(+) = X.PROCEDENCIA_CAMARA_B" },
             { Statement::TotaisDia, "P.CODIGO_EMPRESA = R.CODIGO_EMPRESA" },
             { Statement::TotaisDia, "WHERE C.QTDE > 0" },
             { Statement::LegendaHabilitacao, "D.ID_DESTINO_ABATE(+) = R.PROCEDENCIA_CAMARA" },

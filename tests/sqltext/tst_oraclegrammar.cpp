@@ -7,6 +7,7 @@
 #include "logic/lookupsql.h"
 #include "reports/r101/r101check.h"
 #include "reports/r101/r101statements.h"
+#include "reports/r101/r101trendstatements.h"
 #include "session/sessionstatements.h"
 
 #include "facility.h"
@@ -38,6 +39,8 @@ QList<Text> r101Texts()
 {
     QList<Text> out;
     for (const db::Statement &s : r101::statements())
+        out.append({QStringLiteral("r101 ") + s.name, s.oracle.join(QLatin1Char('\n'))});
+    for (const db::Statement &s : r101::trendStatements())
         out.append({QStringLiteral("r101 ") + s.name, s.oracle.join(QLatin1Char('\n'))});
     return out;
 }

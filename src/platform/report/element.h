@@ -7,6 +7,10 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
+
 namespace report {
 
 class Band;
@@ -15,7 +19,7 @@ class DBPipeline;
 
 constexpr double kMmPerInch = 25.4;
 
-enum class ElementKind { Shape, Label, DBText, DBCalc, SystemVariable, Image, Line, SubReport };
+enum class ElementKind { Shape, Label, DBText, DBCalc, SystemVariable, Image, Line, SubReport, Drawing };
 
 // Base of every printable element. Positions and sizes are millimetres from the top-left
 // corner of the element's band. Every property may change at run time (before-print events
@@ -219,6 +223,21 @@ public:
 private:
     double m_penWidthPt = 0.75;
     QColor m_color = Qt::black;
+};
+
+// Vector drawing of its owner's (a chart): paint is called each time a page that holds the
+// element is painted, with the painter and the element's rectangle in the painter's device
+// coordinates and its size on paper in millimetres, so it draws at the device's own
+// resolution (vectors in a PDF). Without paint it draws nothing.
+class Drawing : public Element {
+public:
+    using Paint = std::function<void(QPainter &painter, const QRectF &target, const QSizeF &sizeMm)>;
+    explicit Drawing(const QString &name) : Element(ElementKind::Drawing, name) {}
+    const Paint &paint() const { return m_paint; }
+    void setPaint(Paint paint) { m_paint = std::move(paint); }
+
+private:
+    Paint m_paint;
 };
 
 } // namespace report

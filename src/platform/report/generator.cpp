@@ -400,6 +400,14 @@ void Generator::appendElement(QVector<DrawOp> &ops, const Element &e, double ori
         op.penWidthPt = l.penWidthPt();
         break;
     }
+    case ElementKind::Drawing: {
+        const auto &d = static_cast<const Drawing &>(e);
+        if (!d.paint())
+            return;
+        op.kind = DrawOp::Drawing;
+        op.draw = d.paint();
+        break;
+    }
     case ElementKind::SubReport:
         return;
     }

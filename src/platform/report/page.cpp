@@ -207,6 +207,12 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
                              QPointF(grid.centre(r.right(), width), y));
             break;
         }
+        case DrawOp::Drawing:
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            op.draw(painter, r, op.rect.size());
+            painter.restore();
+            break;
         }
     }
     painter.restore();

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QPainter;
 
 namespace report {
@@ -16,7 +18,7 @@ namespace report {
 // One drawing operation of a generated page. Rectangles are in millimetres from the
 // top-left corner of the paper.
 struct DrawOp {
-    enum Kind { Rect, Text, Image, Line };
+    enum Kind { Rect, Text, Image, Line, Drawing };
     Kind kind = Rect;
     QString name;            // name of the element that produced it
     QRectF rect;             // millimetres
@@ -35,6 +37,8 @@ struct DrawOp {
     bool clip = false;       // the text is wider than its fixed-width element: cut at its edges
     // Image (already fitted: rect is where it lands)
     QImage image;
+    // Drawing: paints itself into rect mapped to the device (target), given its paper size
+    std::function<void(QPainter &painter, const QRectF &target, const QSizeF &sizeMm)> draw;
 };
 
 // A generated page: paper size and its drawing operations in painting order.

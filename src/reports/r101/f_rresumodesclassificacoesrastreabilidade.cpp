@@ -1,5 +1,8 @@
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 
+#include "reports/r101/f_rtendenciadesclassificacoes.h"
+#include "reports/r101/r101trendlayout.h"
+
 #include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
@@ -57,6 +60,7 @@ TF_RResumoDesclassificacoesRastreabilidade::TF_RResumoDesclassificacoesRastreabi
 TF_RResumoDesclassificacoesRastreabilidade::TF_RResumoDesclassificacoesRastreabilidade(
     db::Connection &connection, QWidget *parent)
     : TCF_Print_Form7(parent)
+    , m_connection(connection)
     , m_run(std::make_unique<r101::R101Run>(connection))
 {
     setObjectName(QStringLiteral("F_RResumoDesclassificacoesRastreabilidade"));
@@ -67,6 +71,12 @@ TF_RResumoDesclassificacoesRastreabilidade::TF_RResumoDesclassificacoesRastreabi
 
     // One handler for both commands; the guard installed at creation sits in front of it.
     B_Imprime->setOnClick([this](QObject *sender) { B_VisualizaClick(sender); });
+    B_Tendencia = addCommandButton(QStringLiteral("B_Tendencia"), QStringLiteral("&Tendência"),
+                                   QStringLiteral("Tendência das desclassificações por dia, semana ou mês"));
+    B_Tendencia->setAccessibleName(QStringLiteral("Tendência"));
+    B_Tendencia->setOnClick([this](QObject *sender) {
+        runGuarded([this](QObject *s) { B_TendenciaClick(s); }, sender);
+    });
 
     m_run->parameters = [this] { return parameters(); };
     db::Connection *conn = &connection;
@@ -201,4 +211,33 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sende
         report.setDeviceType(report::dtPrinter);
         report.Print().raiseOnFailure();
     }
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::B_TendenciaClick(QObject *Sender)
+{
+    Q_UNUSED(Sender);
+    QVector<TF_RTendenciaDesclassificacoes::Line> lines;
+    for (int i = 0; i < DBLookupComboBoxLinha->count(); ++i)
+        lines.append({ DBLookupComboBoxLinha->itemData(i).toDouble(), DBLookupComboBoxLinha->itemText(i) });
+    auto window = std::make_unique<TF_RTendenciaDesclassificacoes>(m_connection, lines, lineKey(),
+                                                                    cxDateEditDataAbate->date(), this);
+    window->AfterConstruction();
+    db::Connection *conn = &m_connection;
+    r101::R101Run *run = m_run.get();
+    window->decorate = [conn, run](r101::TrendLayout &layout, double line) {
+        db::ClientDataSet &list = run->cds_LinhaProducao;
+        const QVariant current = list.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value();
+        if (list.locate(QStringLiteral("ID_LINHA_PRODUCAO"), line)) {
+            run->readEmissionDateFlag(list.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat());
+            layout.setEmissionDate(run->ImprimiDataEmissao);
+            list.locate(QStringLiteral("ID_LINHA_PRODUCAO"), current);   // the window's own choice
+        }
+        try {
+            layout.setLogo(LogotipoEmpresa(*conn));
+        } catch (...) {
+            // No logo is not an error of the report.
+        }
+    };
+    window->Atualiza();
+    forms::execModal(window.get());
 }

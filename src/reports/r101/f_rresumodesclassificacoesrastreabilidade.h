@@ -11,6 +11,7 @@ class QLabel;
 
 namespace forms {
 class DateEdit;
+class SpeedButton;
 }
 
 namespace db {
@@ -33,6 +34,8 @@ public:
     QComboBox *DBLookupComboBoxLinha = nullptr;
     QLabel *Label2 = nullptr;
     forms::DateEdit *cxDateEditDataAbate = nullptr;
+    // After the three commands of the report form: the trend of the chosen line.
+    forms::SpeedButton *B_Tendencia = nullptr;
 
     // Show step, once per showing by the program (not when restored from minimised): today's
     // date, the line list, its first line chosen.
@@ -41,6 +44,8 @@ public:
     void B_VisualizaClick(QObject *Sender) override;
     void MontaColunas();
     void PreencheColunas();
+    // Opens the trend window (modal) on the chosen line, the last 12 weeks up to the date.
+    void B_TendenciaClick(QObject *Sender);
 
     // Key value of the line combo box as a number: 0 when it shows no line.
     double lineKey() const;
@@ -62,6 +67,7 @@ private:
     r101::RunParameters parameters() const;
     void showProgress(int lot, int lots);
 
+    db::Connection &m_connection;
     std::unique_ptr<r101::R101Run> m_run;
     QLabel *m_progress = nullptr;
 };

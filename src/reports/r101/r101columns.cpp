@@ -60,18 +60,23 @@ QString cellTextName(int n) { return slotName("txtSigla", n); }
 QString totalBoxName(int n) { return slotName("ppTot", n); }
 QString totalTextName(int n) { return slotName("txtTot", n); }
 
+HeaderRow readHeaderRow(db::DataSet &siglas)
+{
+    HeaderRow r;
+    r.cabecalho = siglas.fieldByName(QStringLiteral("CABECALHO")).asString();
+    r.sigla = siglas.fieldByName(QStringLiteral("SIGLA")).asString();
+    r.tipoGrupo = siglas.fieldByName(QStringLiteral("TIPO_GRUPO")).asString();
+    r.condenacao = siglas.fieldByName(QStringLiteral("CONDENACAO")).asFloat();
+    r.naoApreendidas = siglas.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat();
+    return r;
+}
+
 QVector<HeaderRow> readHeaderRows(db::DataSet &siglas)
 {
     QVector<HeaderRow> rows;
     siglas.first();
     while (!siglas.eof()) {
-        HeaderRow r;
-        r.cabecalho = siglas.fieldByName(QStringLiteral("CABECALHO")).asString();
-        r.sigla = siglas.fieldByName(QStringLiteral("SIGLA")).asString();
-        r.tipoGrupo = siglas.fieldByName(QStringLiteral("TIPO_GRUPO")).asString();
-        r.condenacao = siglas.fieldByName(QStringLiteral("CONDENACAO")).asFloat();
-        r.naoApreendidas = siglas.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat();
-        rows << r;
+        rows << readHeaderRow(siglas);
         siglas.next();
     }
     return rows;

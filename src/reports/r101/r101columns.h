@@ -30,6 +30,8 @@ struct HeaderRow {
     double naoApreendidas = 0;
 };
 
+// The header row the dataset's current row holds.
+HeaderRow readHeaderRow(db::DataSet &siglas);
 // Reads every row of an open header dataset from its first row (leaves it after the last).
 QVector<HeaderRow> readHeaderRows(db::DataSet &siglas);
 

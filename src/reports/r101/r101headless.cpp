@@ -1,5 +1,6 @@
 #include "reports/r101/r101headless.h"
 
+#include "reports/r101/r101housestyle.h"
 #include "reports/r101/r101statements.h"
 
 #include "logic/dateentry.h"
@@ -11,7 +12,6 @@
 #include "platform/db/query.h"
 #include "logic/counttext.h"
 
-#include <QBuffer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -250,12 +250,7 @@ QString HeadlessReport::sifCaption()
 QByteArray HeadlessReport::pdf()
 {
     compute();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    const report::PrintResult result = m_run->ppRelatorio().PrintToPdf(buffer);
-    if (result.status != report::PrintResult::Printed)
-        throw failure(result.errorString);
-    return buffer.data();
+    return reportPdf(m_run->ppRelatorio());
 }
 
 } // namespace r101

@@ -97,6 +97,7 @@ public:
     HeadlessReport &operator=(const HeadlessReport &) = delete;
 
     R101Run &run() { return *m_run; }
+    db::Connection &connection() { return *m_connection; }
     const RunParameters &parameters() const { return m_params; }
     QString lineDescription() const { return m_lineDescription; }
     // The lines the user may choose, as the window lists them.

@@ -1,6 +1,7 @@
 #include "reports/r101/r101layout.h"
 
 #include "reports/r101/r101columns.h"
+#include "reports/r101/r101housestyle.h"
 
 #include "platform/report/subreport.h"
 
@@ -9,58 +10,13 @@ namespace r101 {
 namespace {
 
 using report::Band;
-using report::FontSpec;
 
-const QColor kGrey(238, 238, 238);
 const QString kCountFormat = QStringLiteral("#,0;-#,0");
 const QString kHalvesFormat = QStringLiteral("#,0.0;-#,0.0");
 
-FontSpec font(double pt, bool bold = false, bool italic = false,
-              const QString &family = QStringLiteral("Arial"))
+report::FontSpec font(double pt, bool bold = false, bool italic = false)
 {
-    FontSpec f;
-    f.family = family;
-    f.pointSize = pt;
-    f.bold = bold;
-    f.italic = italic;
-    return f;
-}
-
-struct Box {
-    const char *name;
-    double left, top, width, height;
-    bool grey;
-};
-
-void addBoxes(Band *band, std::initializer_list<Box> boxes)
-{
-    for (const Box &b : boxes) {
-        report::Shape *s = band->addShape(QLatin1String(b.name), b.left, b.top, b.width, b.height);
-        if (b.grey)
-            s->setFillColor(kGrey);
-    }
-}
-
-report::Label *addLabel(Band *band, const char *name, const QString &caption, double left,
-                        double top, double width, double height, const FontSpec &f,
-                        Qt::Alignment align = Qt::AlignLeft)
-{
-    report::Label *l = band->addLabel(QLatin1String(name), caption, left, top, width, height);
-    l->setFont(f);
-    l->setAlignment(align);
-    return l;
-}
-
-report::DBText *addText(Band *band, const char *name, const char *field, double left,
-                        double top, double width, double height, const FontSpec &f,
-                        Qt::Alignment align = Qt::AlignLeft, const QString &format = {})
-{
-    report::DBText *t = band->addDBText(QLatin1String(name), QLatin1String(field), left, top,
-                                        width, height);
-    t->setFont(f);
-    t->setAlignment(align);
-    t->setDisplayFormat(format);
-    return t;
+    return reportFont(pt, bold, italic);
 }
 
 // Geometry of one matrix slot (millimetres): caption box and label in the header, cell box
@@ -129,12 +85,7 @@ QString designCaption(int n)
 
 R101Layout::R101Layout()
 {
-    report::PrinterSetup &setup = ppRelatorio.printerSetup();
-    setup.paper = QPageSize::A4;
-    setup.orientation = QPageLayout::Landscape;
-    setup.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
-    setup.documentName = QStringLiteral("Report");
-    setup.title = QStringLiteral("R101 - Resumo Desclassificações Rastreabilidade");
+    setHousePage(ppRelatorio, QStringLiteral("R101 - Resumo Desclassificações Rastreabilidade"));
 
     ppRelatorio.setDataPipeline(&ppBDEPipeline1);
     ppHeaderBand1 = ppRelatorio.addBand(report::BandType::Header, QStringLiteral("ppHeaderBand1"), 46.567);
@@ -160,29 +111,12 @@ void R101Layout::setDataSets(db::DataSet *lots, db::DataSet *legend)
 void R101Layout::buildHeader()
 {
     Band *h = ppHeaderBand1;
-    ppImage1 = h->addImage(QStringLiteral("ppImage1"), 0.000, 1.058, 48.948, 16.404);
-    ppImage1->setCenter(true);
-    ppImage1->setStretch(true);
-    ppImage1->setMaintainAspectRatio(true);
-
-    addLabel(h, "ppLabel1", QStringLiteral("Resumo Desclassificações Rastreabilidade"),
-             162.719, 12.700, 119.592, 5.821, font(14, true), Qt::AlignRight);
-    addBoxes(h, { { "ppShape30", 0.000, 19.050, 284.300, 9.790, false } });
-    addLabel(h, "ppLabel5", QStringLiteral("Linha Produção:"), 9.525, 20.373, 24.871, 3.440,
-             font(8, true), Qt::AlignRight);
-    addText(h, "ppDBText6", "LINHA_PRODUCAO", 35.983, 20.373, 105.304, 3.440, font(8));
+    ppImage1 = addHouseHeaderTop(h, QStringLiteral("Resumo Desclassificações Rastreabilidade"));
     addLabel(h, "ppLabel12", QStringLiteral("Data do Abate:"), 12.700, 24.342, 21.696, 3.440,
              font(8, true), Qt::AlignRight);
     addText(h, "ppDBText10", "P_DATA_ABATE", 35.983, 24.342, 34.660, 3.440, font(8),
             Qt::AlignLeft, QStringLiteral("dd/mm/yyyy"));
-    addText(h, "ppDBText21", "SIF", 270.140, 23.813, 0.794, 3.704, font(8, false, true),
-            Qt::AlignRight)->setAutoSize(true);
-
-    report::Shape *r101Box = h->addShape(QStringLiteral("ppShape31"), 272.257, 22.225, 11.113, 6.350);
-    r101Box->setFillColor(kGrey);
-    r101Box->setOutline(false);
-    addLabel(h, "ppLabel25", QStringLiteral("R101"), 272.786, 23.283, 10.583, 4.763,
-             font(11, true), Qt::AlignRight);
+    addHouseHeaderMark(h);
 
     // Group titles over the columns.
     addBoxes(h, { { "ppShape1", 11.377, 31.750, 31.214, 5.556, true } });
@@ -227,7 +161,7 @@ void R101Layout::buildSlots()
                 captionBoxName(n), g.capBoxLeft, secondRow ? kSecondRowTop : kCaptionTop,
                 g.capBoxWidth, secondRow ? kSecondRowHeight : kCaptionBoxHeight);
             if (secondRow)
-                box->setFillColor(kGrey);
+                box->setFillColor(kReportGrey);
         }
         double capTop = kCaptionLabelTop;
         if (n == 5)
@@ -305,24 +239,9 @@ void R101Layout::buildLegend()
 
 void R101Layout::buildFooter()
 {
-    Band *f = ppFooterBand1;
-    f->addLine(QStringLiteral("ppLine1"), 0.000, 0.000, 284.300, 0.529)->setPenWidthPt(0.75);
-    addLabel(f, "ppLabel2", QStringLiteral("MORVALDO Software"), 0.000, 0.529, 48.154, 4.233,
-             font(9, false, false, QStringLiteral("Verdana")));
-    addLabel(f, "ppLabel9", QStringLiteral("Usuário:"), 107.950, 0.529, 13.081, 4.022, font(10));
-    addText(f, "ppDBText7", "USUARIO", 121.973, 0.529, 39.688, 3.969, font(10));
-    ppLabel3 = addLabel(f, "ppLabel3", QStringLiteral("Emissão:"), 213.255, 0.265, 14.552,
-                        3.969, font(10));
-    ppSystemVariable1 = f->addSystemVariable(QStringLiteral("ppSystemVariable1"),
-                                             report::SystemVarType::PrintDateTime, 229.659,
-                                             0.265, 33.867, 3.969);
-    ppSystemVariable1->setFont(font(10));
-    addLabel(f, "ppLabel4", QStringLiteral("Pag.:"), 265.642, 0.265, 8.202, 4.233, font(10));
-    report::SystemVariable *page = f->addSystemVariable(QStringLiteral("ppSystemVariable3"),
-                                                        report::SystemVarType::PageNo, 275.167,
-                                                        0.265, 8.202, 4.233);
-    page->setFont(font(10));
-    page->setAlignment(Qt::AlignRight);
+    const HouseFooter footer = addHouseFooter(ppFooterBand1);
+    ppLabel3 = footer.emissao;
+    ppSystemVariable1 = footer.printDateTime;
 }
 
 } // namespace r101

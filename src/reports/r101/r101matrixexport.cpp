@@ -31,24 +31,6 @@ void forEachLot(db::DataSet &lots, Fn fn)
     lots.first();
 }
 
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-// Decimal comma, no grouping; whole counts without decimals, halves with one.
-QString csvNumber(double v)
-{
-    QString text = QString::number(v, 'f', v == qRound64(v) ? 0 : 1);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
-}
-
 QString isoDay(const RunParameters &p)
 {
     return p.dataAbate.toString(Qt::ISODate);
@@ -83,6 +65,33 @@ int computedColumns(R101Run &run)
 }
 
 } // namespace
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"'))
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvDecimal(double v, int decimals)
+{
+    QString text = QString::number(v, 'f', decimals);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+QString csvNumber(double v)
+{
+    return csvDecimal(v, v == qRound64(v) ? 0 : 1);
+}
+
+QByteArray csvDocument(const QStringList &lines)
+{
+    return kUtf8Bom + csvLines(lines);
+}
 
 QVector<PrintedColumn> printedColumns(R101Run &run)
 {
@@ -186,7 +195,7 @@ QByteArray matrixCsv(R101Run &run)
         total << csvNumber(s);
     lines << total.join(QLatin1Char(';'));
 
-    return kUtf8Bom + csvLines(lines);
+    return csvDocument(lines);
 }
 
 QByteArray matrixCsvLong(R101Run &run, CsvHeader header)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace r101 {
@@ -38,6 +39,14 @@ QByteArray matrixJson(R101Run &run, const MatrixContext &context);
 // day to day); one line per lot carrying the line key and the day (yyyy-mm-dd) and the lot
 // number as printed ("01"); a last "TOTAL" line.
 QByteArray matrixCsv(R101Run &run);
+
+// Pieces of the CSV a Brazilian spreadsheet opens as it stands: a field quoted when it holds
+// ';', '"' or a line end; a number with a decimal comma and no grouping (csvNumber: whole
+// counts without decimals, halves with one); the document, UTF-8 with BOM and CRLF ends.
+QString csvField(const QString &text);
+QString csvDecimal(double v, int decimals);
+QString csvNumber(double v);
+QByteArray csvDocument(const QStringList &lines);
 
 enum class CsvHeader { WithBomAndHeader, None };
 

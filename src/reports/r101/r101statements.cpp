@@ -4,7 +4,9 @@ namespace r101 {
 
 namespace {
 
-QStringList lines(const QString &text)
+} // namespace
+
+QStringList sqlLines(const QString &text)
 {
     QStringList out = text.split(QLatin1Char('\n'));
     while (!out.isEmpty() && out.constLast().trimmed().isEmpty())
@@ -12,6 +14,13 @@ QStringList lines(const QString &text)
     while (!out.isEmpty() && out.constFirst().trimmed().isEmpty())
         out.removeFirst();
     return out;
+}
+
+namespace {
+
+QStringList lines(const QString &text)
+{
+    return sqlLines(text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -489,10 +498,9 @@ QString totais(db::Dialect d)
 //   - "DIF" halves: the typification names the family (GRAXARIA 1 "Condenações" with
 //     CONDENACAO 1; GRAXARIA 0 "Não Apreendidas" with NAO_APREENDIDAS 1; GRAXARIA 2 or 3
 //     the "DIF" control point, "Sequestro");
-//   - habilitations: each side under its final code, and once more under "TOTAL".
-// The records are read twice: once counted by lot and chamber procedences, once for their
-// history; codes, typifications and parameters are looked up per group or per animal that
-// needs them.
+//   - habilitations: each side under its final code, and once more under "TOTAL"; the
+//     animals are first counted per lot and pair of chamber ids, so the codes are looked up
+//     and summed over few rows.
 
 // The day's lots of the line (a superset of the report's lot rows).
 const char16_t kCelulasLotes[] = uR"(LOTES AS (
@@ -503,117 +511,102 @@ const char16_t kCelulasLotes[] = uR"(LOTES AS (
           AND L.DATA = :DATA_ABATE
           AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))";
 
-// First pass, over the animals of those lots: counted by lot and the ids of both sides'
-// chamber procedences; then each group's codes looked up once.
-const char16_t kCelulasAnimais[] = uR"(ANIMAIS AS (
-       SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, R.PROCEDENCIA_CAMARA,
-              R.PROCEDENCIA_CAMARA_B, COUNT(*) ANIMAIS
-         FROM LOTES L,
-              VORTA_PEC.REGISTRO_ABATE R
-        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-        GROUP BY L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, R.PROCEDENCIA_CAMARA,
-                 R.PROCEDENCIA_CAMARA_B))";
+// The animals of those lots counted by integer ids (one group per lot and pair of chamber
+// procedences, sorted on integers alone), then each group given its lot's habilitation and
+// key (the lot, or what the caller sums by), so that the habilitation codes are looked up
+// once per group, not once per animal, and summed per key and final code of each side.
+const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, RG.PROCEDENCIA_CAMARA,
+                      RG.PROCEDENCIA_CAMARA_B, RG.ANIMAIS
+                 FROM (SELECT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B,
+                              COUNT(*) ANIMAIS
+                         FROM LOTES LR,
+                              VORTA_PEC.REGISTRO_ABATE R
+                        WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE
+                        GROUP BY R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) RG,
+                      LOTES L
+                WHERE L.ID_LOTE_ABATE = RG.ID_LOTE_ABATE) X)";
 
 const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
-       SELECT A.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
-              A.ANIMAIS
-         FROM ANIMAIS A,
+       SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              SUM(X.ANIMAIS) ANIMAIS
+         FROM %CONTAGEM%,
               VORTA_PEC.DESTINO_ABATE DA,
               VORTA_PEC.DESTINO_ABATE DB,
               VORTA_PEC.DESTINO_ABATE D2
-        WHERE DA.ID_DESTINO_ABATE(+) = A.PROCEDENCIA_CAMARA
-          AND DB.ID_DESTINO_ABATE(+) = A.PROCEDENCIA_CAMARA_B
-          AND D2.ID_DESTINO_ABATE = A.ID_DESTINO_ABATE))";
+        WHERE DA.ID_DESTINO_ABATE(+) = X.PROCEDENCIA_CAMARA
+          AND DB.ID_DESTINO_ABATE(+) = X.PROCEDENCIA_CAMARA_B
+          AND D2.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE
+        GROUP BY X.CHAVE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
 const char16_t kCelulasLadosEmbedded[] = uR"(LADOS AS (
-       SELECT A.ID_LOTE_ABATE, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
-              A.ANIMAIS
-         FROM ANIMAIS A
-         LEFT JOIN VORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = A.PROCEDENCIA_CAMARA
-         LEFT JOIN VORTA_PEC.DESTINO_ABATE DB ON DB.ID_DESTINO_ABATE = A.PROCEDENCIA_CAMARA_B
-         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = A.ID_DESTINO_ABATE))";
-
-// Second pass, over the history of those animals: every event at a control point of the
-// view that took the animal out of its lot's habilitation, with the lowest ORDEM among
-// its animal's such events. The control-point cells count them; the "DIF" halves need
-// the animals whose first such event was at "DIF" (no other of lower ORDEM), by motive.
-const char16_t kCelulasDesclassificacoes[] = uR"(DESCLASSIFICACOES AS (
-       SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, H.ID_REGISTRO_ABATE, H.PONTO_CONTROLE,
-              H.BANDA, H.ID_HABILITACAO_ANTERIOR, H.MOTIVO_DESCLASSIFICACAO, VPD.ORDEM,
-              MIN(VPD.ORDEM) OVER (PARTITION BY H.ID_REGISTRO_ABATE) PRIMEIRA_ORDEM
-         FROM LOTES L,
-              VORTA_PEC.REGISTRO_ABATE R,
-              VORTA_PEC.HISTORICO_ANOMALIA H,
-              VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
-        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-          AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
-          AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
-          AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL),
-     PRIMEIRO_DIF AS (
-       SELECT DISTINCT H.ID_LOTE_ABATE, H.ID_REGISTRO_ABATE, H.MOTIVO_DESCLASSIFICACAO
-         FROM DESCLASSIFICACOES H
-        WHERE H.PONTO_CONTROLE = 'DIF'
-          AND (H.ORDEM IS NULL OR H.PRIMEIRA_ORDEM >= H.ORDEM)))";
+       SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
+              SUM(X.ANIMAIS) ANIMAIS
+         FROM %CONTAGEM%
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = X.PROCEDENCIA_CAMARA
+         LEFT JOIN VORTA_PEC.DESTINO_ABATE DB ON DB.ID_DESTINO_ABATE = X.PROCEDENCIA_CAMARA_B
+         JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE
+        GROUP BY X.CHAVE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
 const char16_t kCelulasEventos[] = uR"(
-        SELECT H.ID_LOTE_ABATE, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
+        SELECT L.%KEY%, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS,
                case when h.banda = 'AB' then 1 else 0.5 end QTDE
-          FROM DESCLASSIFICACOES H
-         WHERE H.PONTO_CONTROLE NOT IN ('DIF', 'PH')
-           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = H.ID_DESTINO_ABATE))";
+          FROM LOTES L,
+               VORTA_PEC.REGISTRO_ABATE R,
+               VORTA_PEC.HISTORICO_ANOMALIA H,
+               VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+           AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+           AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
+           AND H.PONTO_CONTROLE NOT IN ('DIF', 'PH')
+           AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
+           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = L.ID_DESTINO_ABATE))";
 
-// A side counts when its typification names one of the motives its animal first lost the
-// lot's habilitation for at "DIF".
 const char16_t kCelulasDif[] = uR"(
-        SELECT PD.ID_LOTE_ABATE, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+        SELECT L.%KEY%, 'DIF' SIGLA, 'M' TIPO_GRUPO,
                CASE WHEN TF.GRAXARIA = 1 THEN 1 ELSE 0 END CONDENACAO,
                CASE WHEN TF.GRAXARIA = 0 THEN 1 ELSE 0 END NAO_APREENDIDAS,
                0.5 QTDE
-          FROM PRIMEIRO_DIF PD,
+          FROM LOTES L,
                VORTA_PEC.REGISTRO_ABATE R,
                VORTA_PEC.TIPIFICACAO_GADO TF%PARAMETROS%
-         WHERE R.ID_LOTE_ABATE = PD.ID_LOTE_ABATE
-           AND R.ID_REGISTRO_ABATE = PD.ID_REGISTRO_ABATE
+         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+           AND R.%TIPIFICACAO% IN (SELECT T.ID_TIPIFICACAO_GADO
+                                     FROM VORTA_PEC.TIPIFICACAO_GADO T
+                                    WHERE T.GRAXARIA = 1 OR (T.GRAXARIA IN (0, 2, 3) AND T.CONDENACAO = 1))
            AND TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%%PARAMETROS_JOIN%
-           AND TF.MOTIVO_DESCLASSIFICACAO = PD.MOTIVO_DESCLASSIFICACAO
-           AND (TF.GRAXARIA = 1 OR (TF.GRAXARIA IN (0, 2, 3) AND TF.CONDENACAO = 1)))";
+           AND %PRIMEIRO_NO_DIF%)";
 
 // 0.5 per side under its code, and under "TOTAL" when it has one. A side whose code is
 // "TOTAL" only counts under the "TOTAL" header row, as Q_Totais's decode does.
 const char16_t kCelulasHabilitacoes[] = uR"(
-        SELECT LD.ID_LOTE_ABATE, LD.SIGLA_A SIGLA, 'P' TIPO_GRUPO,
+        SELECT LD.%KEY%, LD.SIGLA_A SIGLA, 'P' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 * LD.ANIMAIS QTDE
           FROM LADOS LD
          WHERE LD.SIGLA_A <> 'TOTAL'
         UNION ALL
-        SELECT LD.ID_LOTE_ABATE, LD.SIGLA_B SIGLA, 'P' TIPO_GRUPO,
+        SELECT LD.%KEY%, LD.SIGLA_B SIGLA, 'P' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS, 0.5 * LD.ANIMAIS QTDE
           FROM LADOS LD
          WHERE LD.SIGLA_B <> 'TOTAL'
         UNION ALL
-        SELECT LD.ID_LOTE_ABATE, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
+        SELECT LD.%KEY%, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS,
                0.5 * LD.ANIMAIS * (CASE WHEN LD.SIGLA_A IS NULL THEN 0 ELSE 1 END
                                    + CASE WHEN LD.SIGLA_B IS NULL THEN 0 ELSE 1 END) QTDE
           FROM LADOS LD)";
 
+const QString kLotKey = QStringLiteral("ID_LOTE_ABATE");
+
 QString totaisDia(db::Dialect d)
 {
-    const QString dif = QString::fromUtf16(kCelulasDif);
-    const QStringList branches{ QString::fromUtf16(kCelulasEventos), withDifSide(dif, true),
-                                withDifSide(dif, false),
-                                QString::fromUtf16(kCelulasHabilitacoes) };
-    const QString separator = QStringLiteral(",\n     ");
-    return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + separator
-        + QString::fromUtf16(kCelulasAnimais) + separator
-        + QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
-        + separator + QString::fromUtf16(kCelulasDesclassificacoes)
+    return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
+        + cellsOfLotsLados(d, kLotKey)
         + QStringLiteral("\n"
                          "SELECT C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
                          "       C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE\n"
                          "  FROM (")
-        + branches.join(QStringLiteral("\n        UNION ALL"))
+        + cellsOfLotsBranches(kLotKey)
         + QStringLiteral(") C\n"
                          " WHERE C.QTDE > 0\n"
                          " GROUP BY C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
@@ -736,6 +729,22 @@ QList<db::Statement> buildStatements()
 }
 
 } // namespace
+
+QString cellsOfLotsLados(db::Dialect d, const QString &key)
+{
+    return QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+        .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
+        .replace(QStringLiteral("%KEY%"), key);
+}
+
+QString cellsOfLotsBranches(const QString &key)
+{
+    const QString dif = QString::fromUtf16(kCelulasDif);
+    const QStringList branches{ QString::fromUtf16(kCelulasEventos), withDifSide(dif, true),
+                                withDifSide(dif, false),
+                                QString::fromUtf16(kCelulasHabilitacoes) };
+    return branches.join(QStringLiteral("\n        UNION ALL")).replace(QStringLiteral("%KEY%"), key);
+}
 
 const QList<db::Statement> &statements()
 {

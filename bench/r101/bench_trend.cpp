@@ -1,0 +1,141 @@
+// Times the trend of report R101 over a long range on the busiest line (most lots) of a large
+// embedded database, bucketed by month and by day, beside:
+//   floor      one statement reading every slaughter record and history row of the line's
+//              lots over the range (what any computation of its cells must read),
+//   Q_Tendencia... each trend statement alone, read to the end,
+//   R101 daily R101's set data phase run once for every slaughter day of the range (what a
+//              person adding up the daily reports gets, in statements).
+// Measured is the process's CPU time, best of the runs after one warm-up run (the embedded
+// engine runs in this process); the statements of one run and a modelled time on a network
+// link are printed beside it.
+//
+// usage: bench_trend [DATABASE] [--runs N] [--daily]
+//        DATABASE defaults to $R101_BENCH_DB; make one with "r101 demo-db PATH --scale year".
+//        --daily also times R101 day by day (slow: one run per slaughter day).
+
+#include "benchtiming.h"
+#include "embedded/embeddedengine.h"
+#include "reports/r101/r101run.h"
+#include "reports/r101/r101trend.h"
+#include "reports/r101/r101trendstatements.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <list>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using benchtiming::measure;
+using benchtiming::Row;
+
+
+// The line with the most lots, and its first and last slaughter day.
+const char kBusiestLineSql[] =
+    "SELECT OC.ID_LINHA_PRODUCAO, COUNT(*) LOTES, MIN(L.DATA) DE, MAX(L.DATA) ATE"
+    "  FROM VORTA_PEC.LOTE_ABATE L"
+    "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
+    " GROUP BY OC.ID_LINHA_PRODUCAO ORDER BY LOTES DESC, OC.ID_LINHA_PRODUCAO LIMIT 1";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const int runs = benchtiming::takeRuns(args);
+    const bool daily = args.removeAll(QStringLiteral("--daily")) > 0;
+    const QString path = args.value(0, qEnvironmentVariable("R101_BENCH_DB"));
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_trend DATABASE [--runs N] [--daily]  (or set R101_BENCH_DB)\n");
+        return 2;
+    }
+
+    try {
+        embedded::install();
+        db::Connection c(QStringLiteral("bench_trend"));
+        c.setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + path);
+        c.setParam(QStringLiteral("User_Name"), QStringLiteral("DEMO"));
+        c.open();
+        db::Query busiest(c);
+        busiest.setSql(QString::fromLatin1(kBusiestLineSql));
+        busiest.open();
+        if (busiest.isEmpty())
+            throw std::runtime_error("the database has no lots");
+        const double line = busiest.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+        const QDate from = busiest.fieldByName(QStringLiteral("DE")).asDateTime().date();
+        const QDate to = busiest.fieldByName(QStringLiteral("ATE")).asDateTime().date();
+
+        r101::TrendFigures figures;
+        std::list<QByteArray> statementNames;
+        std::vector<Row> rows{
+            { "floor",
+              [&] {
+                  db::Query q(c);
+                  q.setSql(benchtiming::floorSql("L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"));
+                  q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
+                  q.bindDate(QStringLiteral("DATA_INICIAL"), from);
+                  q.bindDate(QStringLiteral("DATA_FINAL"), to);
+                  q.open();
+              } },
+            { "trend by month",
+              [&] { figures = r101::computeTrend(c, line, from, to, r101::TrendScale::Month); } },
+            { "trend by day", [&] { r101::computeTrend(c, line, from, to, r101::TrendScale::Day); } },
+        };
+        for (const r101::TrendStatement id :
+             { r101::TrendStatement::Lotes, r101::TrendStatement::Cabecalho, r101::TrendStatement::Celulas }) {
+            const db::Statement &statement = r101::trendStatement(id);
+            const char *name = statementNames.emplace_back(statement.name.toUtf8()).constData();
+            rows.push_back({ name, [&c, &statement, line, from, to] {
+                                db::Query q(c);
+                                q.setStatement(statement);
+                                q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
+                                q.bindDate(QStringLiteral("DATA_INICIAL"), from);
+                                q.bindDate(QStringLiteral("DATA_FINAL"), to);
+                                q.open();
+                            } });
+        }
+        measure(rows, runs);
+
+        int slaughterDays = 0;
+        for (const r101::TrendBucket &b : figures.buckets)
+            slaughterDays += b.slaughterDays;
+        std::printf("database %s, best of %d runs\n", qPrintable(path), runs);
+        std::printf("line %s, %s to %s: %d lots on %d slaughter days, %d months, %d columns\n",
+                    qPrintable(QString::number(line)), qPrintable(from.toString(QStringLiteral("dd/MM/yyyy"))),
+                    qPrintable(to.toString(QStringLiteral("dd/MM/yyyy"))), figures.lots(), slaughterDays,
+                    int(figures.buckets.size()), int(figures.columns.size()));
+        const auto printTable = [&] {
+            benchtiming::printRows(rows);
+            std::printf("RATIO trend by month over two years: %.1f CPU ms, %.2f x floor, %lld statements\n",
+                        rows.at(1).cpuMs, rows.at(1).cpuMs / rows.at(0).cpuMs, rows.at(1).statements);
+        };
+        if (!daily) {
+            printTable();
+            return 0;
+        }
+        r101::R101Run run(c);
+        r101::RunParameters p{ line, from, 0 };
+        run.parameters = [&p] { return p; };
+        std::vector<Row> perDay{ { "R101 daily", [&] {
+                                      for (QDate d = from; d <= to; d = d.addDays(1)) {
+                                          p.dataAbate = d;
+                                          run.prepareReport();
+                                      }
+                                  } } };
+        measure(perDay, 1);
+        rows.push_back(perDay.front());
+        printTable();
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_trend: %s\n", e.what());
+        return 1;
+    }
+}
