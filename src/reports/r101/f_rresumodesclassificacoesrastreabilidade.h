@@ -51,6 +51,11 @@ public:
 
     // The progress line shown while a run computes ("Lote k de n"); hidden otherwise.
     QLabel *progressLabel() const { return m_progress; }
+    // What the last run found worth saying (a day without lots); hidden otherwise.
+    QLabel *noticeLabel() const { return m_notice; }
+
+    // "Nenhum lote abatido na linha … em dd/mm/yyyy", with the last earlier day with lots.
+    QString emptyDayMessage();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -61,7 +66,10 @@ private:
     void lineChosen(int index);
     r101::RunParameters parameters() const;
     void showProgress(int lot, int lots);
+    void rememberLine();
+    void chooseRememberedLine();
 
     std::unique_ptr<r101::R101Run> m_run;
     QLabel *m_progress = nullptr;
+    QLabel *m_notice = nullptr;
 };
