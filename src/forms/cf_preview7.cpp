@@ -405,10 +405,10 @@ void TCF_Preview7::buildFindCommands()
             [this] { m_findBar->findPrevious(); });
     // Ctrl with the main keyboard's plus (shifted or not) or the keypad's.
     for (const QKeySequence &in : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-                                   QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)})
+                                   QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))})
         command(QStringLiteral("ZoomMais1"), in, [this] { stepZoom(+1); });
     for (const QKeySequence &out : {QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                                    QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus)})
+                                    QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))})
         command(QStringLiteral("ZoomMenos1"), out, [this] { stepZoom(-1); });
 }
 
@@ -525,7 +525,7 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
     if (m_opener && watched == m_opener->window() && event->type() == QEvent::WindowStateChange)
         followOpenerState();
     // Ctrl with the wheel over the page steps the zoom instead of scrolling.
-    if (watched == ppViewer1->ScrollBox()->viewport() && event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel && ppViewer1 && watched == ppViewer1->ScrollBox()->viewport()) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() == Qt::ControlModifier) {
             if (const int dy = wheel->angleDelta().y())

@@ -161,11 +161,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("earlier day with lots")
             << kEmptyDay
-            << "Nenhum lote abatido na linha Abate Norte em 12/03/2026"
-               " (último dia anterior com lotes: 11/03/2026)";
+            << QStringLiteral("Nenhum lote abatido na linha Abate Norte em 12/03/2026"
+                              " (último dia anterior com lotes: 11/03/2026)");
         QTest::newRow("no earlier day")
             << kBeforeEveryLot
-            << "Nenhum lote abatido na linha Abate Norte em 01/02/2026 (nem em dia anterior)";
+            << QStringLiteral("Nenhum lote abatido na linha Abate Norte em 01/02/2026 (nem em dia anterior)");
     }
 
     // The blank page stays, and the status line and the report window say why it is blank.
@@ -334,7 +334,8 @@ private slots:
         QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier);
     }
 
-    // Esc and Alt+S ("&Sair") close the same: the preview, back to the report window.
+    // Esc and Alt+S ("&Sair") close the same: in the preview the preview, back to the
+    // report window; there the report window.
     void closeKeys()
     {
         QFETCH(int, key);
@@ -351,11 +352,24 @@ private slots:
         QTest::qWait(100);
         QVERIFY(w->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        // In the report window the same keys leave nothing open behind the person's back:
-        // Alt+S ("&Sair") closes it; Esc, as in every window of the suite, does not.
-        QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(100);
-        QCOMPARE(w->isVisible(), key == Qt::Key_S);
+        // In the report window the same key closes the report window.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!w->isVisible());
+    }
+
+    // Esc first takes back a date being typed; the next Esc closes the window.
+    void escapeRevertsTheTypedDateFirst()
+    {
+        auto w = fixture::openR101Window(*m_conn);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->cxDateEditDataAbate->setFocus();
+        w->cxDateEditDataAbate->selectAll();
+        QTest::keyClicks(w->cxDateEditDataAbate, QStringLiteral("01"));
+        QTest::keyClick(w->cxDateEditDataAbate, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->cxDateEditDataAbate->date(), QDate::currentDate());
+        QTest::keyClick(w->cxDateEditDataAbate, Qt::Key_Escape);
+        QTRY_VERIFY(!w->isVisible());
     }
 
     // Ctrl+plus/minus and Ctrl+wheel step through the zoom list; the zoom, the window size
@@ -368,7 +382,7 @@ private slots:
             emit w->DBLookupComboBoxLinha->activated(w->DBLookupComboBoxLinha->currentIndex());
             inPreview(*w, [&](TCF_Preview7 *preview, QStringList &failures) {
                 const auto zoom = [&] { return preview->AdrockComboBox1->currentText(); };
-                if (zoom() != QLatin1String("Largura da Página"))
+                if (zoom() != QStringLiteral("Largura da Página"))
                     failures << QStringLiteral("first zoom: %1").arg(zoom());
                 const double widthPercent = preview->ppViewer1->pixelsPerMm() * 25.4
                                             / preview->ppViewer1->logicalDpiX() * 100.0;
@@ -395,7 +409,7 @@ private slots:
                 wheel(120);
                 wheel(120);
                 wheel(120);
-                if (zoom() != QLatin1String("150%"))
+                if (zoom() != QStringLiteral("150%"))
                     failures << QStringLiteral("Ctrl+wheel up to the end: %1").arg(zoom());
                 if (preview->ppViewer1->ZoomPercentage() != 150)
                     failures << QStringLiteral("viewer zoom %1").arg(preview->ppViewer1->ZoomPercentage());

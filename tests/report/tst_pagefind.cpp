@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using namespace report;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -71,25 +72,25 @@ void TestPageFind::hits_data()
     const PageTexts lots{{QStringLiteral("Lote"), QStringLiteral("07"), QStringLiteral("1.207")},
                          {QStringLiteral("Lote"), QStringLiteral("17")},
                          {QStringLiteral("Lote"), QStringLiteral("07")}};
-    QTest::newRow("across pages") << lots << "07" << QStringList{"1:2", "1:3", "3:2"};
-    QTest::newRow("on every page") << lots << "lote" << QStringList{"1:1", "2:1", "3:1"};
-    QTest::newRow("none") << lots << "99" << QStringList{};
-    QTest::newRow("empty text finds nothing") << lots << "" << QStringList{};
+    QTest::newRow("across pages") << lots << u"07"_s << QStringList{u"1:2"_s, u"1:3"_s, u"3:2"_s};
+    QTest::newRow("on every page") << lots << u"lote"_s << QStringList{u"1:1"_s, u"2:1"_s, u"3:1"_s};
+    QTest::newRow("none") << lots << u"99"_s << QStringList{};
+    QTest::newRow("empty text finds nothing") << lots << u""_s << QStringList{};
 
     const PageTexts captions{{QStringLiteral("Condenações"), QStringLiteral("Não Apreendidas")},
                              {QStringLiteral("CONDENAÇÕES"), QStringLiteral("Habilitação")}};
-    QTest::newRow("case") << captions << "NÃO apreendidas" << QStringList{"1:2"};
-    QTest::newRow("accents left out") << captions << "condenacoes" << QStringList{"1:1", "2:1"};
-    QTest::newRow("accents typed") << captions << "HABILITAÇÃO" << QStringList{"2:2"};
-    QTest::newRow("cedilla folded") << captions << "habilitacao" << QStringList{"2:2"};
+    QTest::newRow("case") << captions << u"NÃO apreendidas"_s << QStringList{u"1:2"_s};
+    QTest::newRow("accents left out") << captions << u"condenacoes"_s << QStringList{u"1:1"_s, u"2:1"_s};
+    QTest::newRow("accents typed") << captions << u"HABILITAÇÃO"_s << QStringList{u"2:2"_s};
+    QTest::newRow("cedilla folded") << captions << u"habilitacao"_s << QStringList{u"2:2"_s};
     QTest::newRow("accent on the wrong letter still a letter")
-        << captions << "condénacoes" << QStringList{"1:1", "2:1"};
+        << captions << u"condénacoes"_s << QStringList{u"1:1"_s, u"2:1"_s};
 
     const PageTexts numbers{{QStringLiteral("74,5"), QStringLiteral("1.234,5")},
                             {QStringLiteral("745")}};
-    QTest::newRow("separators are part of the text") << numbers << "4,5"
-                                                       << QStringList{"1:1", "1:2"};
-    QTest::newRow("no separators skipped") << numbers << "1234" << QStringList{};
+    QTest::newRow("separators are part of the text") << numbers << u"4,5"_s
+                                                       << QStringList{u"1:1"_s, u"1:2"_s};
+    QTest::newRow("no separators skipped") << numbers << u"1234"_s << QStringList{};
 }
 
 void TestPageFind::hits()
@@ -116,10 +117,10 @@ void TestPageFind::currentStartsAtThePageOnShow_data()
 {
     QTest::addColumn<int>("fromPage");
     QTest::addColumn<QString>("current");
-    QTest::newRow("first page") << 1 << "1:1";
-    QTest::newRow("page without a hit: the next page's") << 2 << "3:1";
-    QTest::newRow("last page") << 4 << "4:1";
-    QTest::newRow("past the last hit: wraps to the first") << 5 << "1:1";
+    QTest::newRow("first page") << 1 << u"1:1"_s;
+    QTest::newRow("page without a hit: the next page's") << 2 << u"3:1"_s;
+    QTest::newRow("last page") << 4 << u"4:1"_s;
+    QTest::newRow("past the last hit: wraps to the first") << 5 << u"1:1"_s;
 }
 
 void TestPageFind::currentStartsAtThePageOnShow()
@@ -143,12 +144,12 @@ void TestPageFind::nextAndPreviousWrap()
     QStringList forward;
     for (int i = 0; i < 4; ++i)
         forward << describe({*finder.next()});
-    QCOMPARE(forward, (QStringList{"1:2", "3:1", "1:1", "1:2"}));
+    QCOMPARE(forward, (QStringList{u"1:2"_s, u"3:1"_s, u"1:1"_s, u"1:2"_s}));
     QStringList backward;
     for (int i = 0; i < 4; ++i)
         backward << describe({*finder.previous()});
-    QCOMPARE(backward, (QStringList{"1:1", "3:1", "1:2", "1:1"}));
-    QCOMPARE(describe(finder.hitsOnPage(1)), (QStringList{"1:1", "1:2"}));
+    QCOMPARE(backward, (QStringList{u"1:1"_s, u"3:1"_s, u"1:2"_s, u"1:1"_s}));
+    QCOMPARE(describe(finder.hitsOnPage(1)), (QStringList{u"1:1"_s, u"1:2"_s}));
     QCOMPARE(describe(finder.hitsOnPage(2)), QStringList{});
     finder.clear();
     QVERIFY(!finder.current());
@@ -159,11 +160,11 @@ void TestPageFind::searchKeyFolds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
-    QTest::newRow("plain") << "Lote 07" << "lote 07";
-    QTest::newRow("Portuguese accents") << "AÇÃO é à ô ü" << "acao e a o u";
+    QTest::newRow("plain") << u"Lote 07"_s << u"lote 07"_s;
+    QTest::newRow("Portuguese accents") << u"AÇÃO é à ô ü"_s << u"acao e a o u"_s;
     QTest::newRow("precomposed and combining the same")
-        << QString::fromUtf16(u"Na\u0303o") << "nao";
-    QTest::newRow("punctuation kept") << "1.234,5 - UE/CN" << "1.234,5 - ue/cn";
+        << QString::fromUtf16(u"Na\u0303o") << u"nao"_s;
+    QTest::newRow("punctuation kept") << u"1.234,5 - UE/CN"_s << u"1.234,5 - ue/cn"_s;
 }
 
 void TestPageFind::searchKeyFolds()

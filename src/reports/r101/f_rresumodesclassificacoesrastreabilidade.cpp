@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSettings>
 #include <QShowEvent>
@@ -136,6 +137,16 @@ void TF_RResumoDesclassificacoesRastreabilidade::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     forms::callWithDefaultHandler(this, [this] { FormShow(this); });
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        B_Sair->Click();
+        return;
+    }
+    TCF_Print_Form7::keyPressEvent(event);
 }
 
 void TF_RResumoDesclassificacoesRastreabilidade::FormShow(QObject *Sender)

@@ -59,6 +59,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Esc leaves the window as "&Sair" (Alt+S) does, as it leaves the preview; a control
+    // that uses Esc itself (a date being typed, an open list) keeps it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
