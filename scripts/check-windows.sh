@@ -42,7 +42,9 @@ cache_nice=${NICE:-19}
 nice=${NICE:-10}
 triplet=i686-w64-mingw32
 toolchain=$here/cmake/mingw-i686.cmake
-qt_patch=$here/scripts/windows/qt6-base-printengine-direct2d.patch
+# Mends of Debian's qtbase source for this build, applied in this order.
+qt_patches=("$here/scripts/windows/qt6-base-printengine-direct2d.patch"
+            "$here/scripts/windows/qt6-base-windows-no-wintab.patch")
 mode=${1:-check}
 case "$mode" in
     check|--prepare|--cache-status) ;;
@@ -133,7 +135,7 @@ qt_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF)
-qt_stamp="qt6-base $(basename "$qt_src") dsc:$qt_dsc patch:$(sha256sum "$qt_patch" | cut -c1-16) flags:${qt_flags[*]} cc:$cxx_version sqlite:$(printf '%s' "$sqlite_stamp" | sha256sum | cut -c1-16)"
+qt_stamp="qt6-base $(basename "$qt_src") dsc:$qt_dsc patch:$(cat "${qt_patches[@]}" | sha256sum | cut -c1-16) flags:${qt_flags[*]} cc:$cxx_version sqlite:$(printf '%s' "$sqlite_stamp" | sha256sum | cut -c1-16)"
 # Complete when both stamps match what this run would build from.
 if [ "$mode" = --cache-status ]; then
     if [ "$sqlite_src" = - ] || [ "$qt_src" = - ]; then
@@ -168,10 +170,12 @@ fi
 
 if [ "$(cat "$qt_prefix/.stamp" 2>/dev/null)" != "$qt_stamp" ]; then
     step "building Qt $qt_version for Windows (i686) from $(basename "$qt_src"): the long part"
-    if [ ! -f "$qt_src/.r101-patched" ]; then
-        patch -d "$qt_src" -p1 --forward <"$qt_patch" || fail "applying $(basename "$qt_patch")"
-        touch "$qt_src/.r101-patched"
-    fi
+    # A patch that reverses cleanly is applied already: the build folder stays valid.
+    for qt_patch in "${qt_patches[@]}"; do
+        if ! patch -d "$qt_src" -p1 -R --dry-run --silent <"$qt_patch" >/dev/null 2>&1; then
+            patch -d "$qt_src" -p1 --forward --silent <"$qt_patch" || fail "applying $(basename "$qt_patch")"
+        fi
+    done
     rm -rf "$qt_prefix"
     mkdir -p "$cache/qt-build"
     started=$(date +%s)
