@@ -2,7 +2,6 @@
 
 #include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
-#include "widgets/eabort.h"
 #include "widgets/uihooks.h"
 #include "widgets/usersettings.h"
 #include "session/globallibrary.h"
@@ -275,7 +274,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sende
             && forms::messageBox(this, QMessageBox::Question,
                                  note + QStringLiteral(". Imprimir a página em branco?"), QString(),
                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-            Abort();
+            return;
         report.setDeviceType(report::dtPrinter);
         report.Print().raiseOnFailure();
     }
