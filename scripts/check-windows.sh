@@ -19,6 +19,9 @@
 # Where the kernel refuses i386 programs ("Exec format error"), 32-bit Wine runs in a private
 # user and mount namespace with binfmt_misc sending i386 programs to qemu-i386.
 #
+# Exit status: 0 all checks pass; 77 the build and the static checks pass but 32-bit Wine does
+# not start on this machine (its first error is printed), so nothing ran under Wine; else 1.
+#
 # Usage: scripts/check-windows.sh [--prepare | --cache-status]
 #   --prepare        only install the tools and build the Qt and SQLite cache (the slow part)
 #   --cache-status   builds and installs nothing: exit 0 when the cache is complete and its
@@ -195,6 +198,7 @@ fi
 
 deploy=$out/r101-windows
 step "building r101.dll and r101.exe for Windows (i686)"
+mkdir -p "$out"
 started=$(date +%s)
 nice -n "$nice" cmake -S "$here" -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DR101_MINGW_PREFIXES="$qt_prefix;$sqlite_prefix" -DCMAKE_BUILD_TYPE=Release \
@@ -263,8 +267,8 @@ for i in "${!exports[@]}"; do
     start=$((image_base + 16#$rva))
     # The function's body: from its address to the next symbol.
     rets=$($objdump -d --no-show-raw-insn --start-address=$start --stop-address=$((start + 8192)) "$dll" \
-           | awk 'NR > 1 && /^[0-9a-f]+ <.*>:$/ { if (seen) exit } /^[0-9a-f]+ <.*>:$/ { seen = 1; next }
-                  seen && /[[:space:]]ret/ { print $0 }')
+           | awk '/^[0-9a-f]+ <.*>:$/ { if (seen) done = 1; seen = 1; next }
+                  seen && !done && /[[:space:]]ret/ { print $0 }')
     sizes=$(printf '%s\n' "$rets" | sed -n 's/.*ret[lw]*\s*\$0x\([0-9a-f]*\).*/\1/p;s/.*ret[lw]*\s*$/0/p' \
             | while read -r s; do echo $((16#$s)); done | sort -u | xargs)
     if [ -n "$sizes" ] && [ "$sizes" = "${pops[$name]}" ]; then
@@ -322,7 +326,16 @@ timed() {  # label command...: runs, prints the result and the seconds
 }
 status=0
 if [ ! -f "\$WINEPREFIX/.complete" ]; then
-    timed "creating the Wine prefix (32-bit)" wine wineboot -i >/dev/null 2>&1 && touch "\$WINEPREFIX/.complete" || status=1
+    # The first 32-bit Wine process: where it cannot start, nothing after it can, so the
+    # Wine steps end here with Wine's own first error line and status 77.
+    if timed "creating the Wine prefix (32-bit)" env WINEDEBUG=err+all \\
+            sh -c 'exec wine wineboot -i >"\$1" 2>&1' sh "$wine_dir/wineboot.txt"; then
+        touch "\$WINEPREFIX/.complete"
+    else
+        wineserver -k 2>/dev/null
+        printf '%s\n' "\$(grep -m1 'err:' "$wine_dir/wineboot.txt" || tail -n 1 "$wine_dir/wineboot.txt")" >"$wine_dir/wine-cannot-start.txt"
+        exit 77
+    fi
 fi
 host="$wine_dir/host"
 db=\$(winpath "$wine_dir/demo.db")
@@ -344,6 +357,13 @@ chmod +x "$wine_dir/steps.sh"
 step "under Wine on a virtual display (Xvfb)"
 wine_status=0
 "${i386_run[@]}" xvfb-run -a -s "-screen 0 1600x1200x24" "$wine_dir/steps.sh" || wine_status=1
+if [ -f "$wine_dir/wine-cannot-start.txt" ]; then
+    # Not a fault of the module: this machine cannot run 32-bit Windows programs. The build
+    # and the static checks above passed; say so and leave with 77, "not checked".
+    step "the Wine steps did not run: 32-bit Wine does not start on this machine ($(cat "$wine_dir/wine-cannot-start.txt"))"
+    rm -rf "$cache/wineprefix"
+    exit 77
+fi
 
 # The screenshots, as PNG.
 for shot in r101-window-wine r101-preview-wine; do

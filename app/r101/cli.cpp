@@ -5,6 +5,12 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace cli {
 
 const char kEnvironmentHelp[] =
@@ -212,6 +218,15 @@ int statusForLots(const CommandSpec &spec, const QCommandLineParser &parser, con
                  qPrintable(report.parameters().dataAbate.toString(QStringLiteral("dd/MM/yyyy"))),
                  spec.draws ? ": the report is one blank page" : "");
     return parser.optionNames().contains(kFailOnEmpty) ? NoLots : Ok;
+}
+
+bool isTerminal(std::FILE *stream)
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
 }
 
 } // namespace cli

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -100,6 +101,9 @@ QString oraclePassword(const QString &user, bool required);
 // and renamed into place, so on failure nothing is left and an existing file keeps its
 // content. Throws Failure with the system's reason.
 void writeOutput(const QString &target, const QByteArray &bytes);
+
+// Whether a standard stream (stdin, stderr) is a terminal or console rather than a file or pipe.
+bool isTerminal(std::FILE *stream);
 
 // Prints what the report says about choices it made for the user ("r101 <command>: ...").
 void printNotes(const QString &command, const r101::HeadlessReport &report);

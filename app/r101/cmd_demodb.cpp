@@ -15,9 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -149,10 +146,8 @@ cli::Command demoDbCommand()
         else if (scaleName != QLatin1String("demo"))
             throw cli::UsageError("--scale is demo or year");
         opt.overwrite = parser.isSet(force);
-#ifdef Q_OS_UNIX
-        if (isatty(STDERR_FILENO))
+        if (cli::isTerminal(stderr))
             opt.progress = showProgress;
-#endif
         opt.cancelled = [] { return g_interrupt != 0; };
 
         QElapsedTimer timer;

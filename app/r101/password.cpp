@@ -16,15 +16,6 @@ namespace cli {
 
 namespace {
 
-bool terminalInput()
-{
-#ifdef Q_OS_UNIX
-    return isatty(STDIN_FILENO);
-#else
-    return true;
-#endif
-}
-
 // Reads a line from the terminal without echo.
 QString readPassword(const QString &prompt)
 {
@@ -68,12 +59,12 @@ QString readPassword(const QString &prompt)
 QString oraclePassword(const QString &user, bool required)
 {
     QString password = qEnvironmentVariable("R101_PASSWORD");
-    if (password.isEmpty() && required && !terminalInput()) {
+    if (password.isEmpty() && required && !isTerminal(stdin)) {
         // A scheduled job: nobody would answer a prompt.
         throw Failure(QStringLiteral("no password for Oracle user %1: set R101_PASSWORD (standard input is "
                                      "not a terminal, so none is asked)").arg(user));
     }
-    if (password.isEmpty() && terminalInput())
+    if (password.isEmpty() && isTerminal(stdin))
         password = readPassword(QStringLiteral("Password for %1: ").arg(user));
     if (password.isEmpty() && required)
         throw Failure(QStringLiteral("no password for Oracle user %1: set R101_PASSWORD or type it when asked").arg(user));
