@@ -1,14 +1,25 @@
-# r101_add_test(NAME SOURCES src... LIBS lib... [LEAK_CHECK])
+# r101_add_test(NAME SOURCES src... LIBS lib... [LEAK_CHECK] [WINDOW_MANAGER])
 # One QtTest executable, registered with CTest and run on the offscreen platform.
 # LEAK_CHECK: under the sanitizer build, LeakSanitizer fails the test on memory it leaves
 # unreleased, less the known internals of Qt, fontconfig and unixODBC (tests/lsan.supp); the
 # other tests run without leak detection.
+# WINDOW_MANAGER: runs on a real X display with a window manager instead (tests/xvfbwm.sh:
+# Xvfb and openbox); skipped where either is missing.
+# Each test keeps the settings a user's choices go to in a folder of its own, emptied at the
+# start of every CTest run (fixture r101_settings), so no run sees another's choices.
 function(r101_add_test name)
-  cmake_parse_arguments(T "LEAK_CHECK" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "LEAK_CHECK;WINDOW_MANAGER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_WINDOW_MANAGER)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/xvfbwm.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    set(_platform "QT_QPA_PLATFORM=xcb")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(_platform "QT_QPA_PLATFORM=offscreen")
+  endif()
   if(T_LEAK_CHECK)
     set(_sanitizer "ASAN_OPTIONS=detect_leaks=1" "LSAN_OPTIONS=${R101_LSAN_OPTIONS}")
   else()
@@ -16,8 +27,12 @@ function(r101_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;R101_SOURCE_DIR=${PROJECT_SOURCE_DIR};R101_BINARY_DIR=${PROJECT_BINARY_DIR};${_sanitizer}")
+    FIXTURES_REQUIRED r101_settings
+    ENVIRONMENT "${_platform};LC_ALL=C.UTF-8;R101_SOURCE_DIR=${PROJECT_SOURCE_DIR};R101_BINARY_DIR=${PROJECT_BINARY_DIR};XDG_CONFIG_HOME=${R101_TEST_SETTINGS_DIR}/${name};${_sanitizer}")
 endfunction()
+
+# Where the tests' user settings go (see r101_add_test).
+set(R101_TEST_SETTINGS_DIR "${PROJECT_BINARY_DIR}/test-settings")
 
 # LeakSanitizer's options for the leak-checked tests and the fuzzers (scripts/fuzz.sh).
 set(R101_LSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")

@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev libsqliteodbc   # libsqliteodbc: the ODBC driver "SQLite3" of the ODBC tests
   fonts-liberation2 poppler-utils
-  xvfb xauth openbox
+  xvfb xauth openbox x11-utils libxcb1-dev   # openbox: the window manager of the tests that need one
 )
 
 installed() {

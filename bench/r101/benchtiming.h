@@ -46,11 +46,17 @@ inline QString takeOption(QStringList &args, const QString &name)
     return value;
 }
 
+// Takes "NAME N" out of args: N, at least 1; fallback when NAME is not there.
+inline int takeCount(QStringList &args, const QString &name, int fallback)
+{
+    const QString count = takeOption(args, name);
+    return count.isEmpty() ? fallback : std::max(1, count.toInt());
+}
+
 // Takes "--runs N" out of args; default 5.
 inline int takeRuns(QStringList &args)
 {
-    const QString runs = takeOption(args, QStringLiteral("--runs"));
-    return runs.isEmpty() ? 5 : std::max(1, runs.toInt());
+    return takeCount(args, QStringLiteral("--runs"), 5);
 }
 
 inline double cpuMs()

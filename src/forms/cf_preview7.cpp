@@ -1,9 +1,11 @@
 #include "forms/cf_preview7.h"
 
+#include "forms/previewfindbar.h"
 #include "logic/cf_preview7_logic.h"
 #include "widgets/numedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
+#include "widgets/usersettings.h"
 
 #include "platform/report/fonts.h"
 #include "platform/report/report.h"
@@ -18,9 +20,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSettings>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
 
 QPointer<TCF_Preview7> CF_Preview7;
 
@@ -28,7 +34,26 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 
-enum Glyph { GlyphFirst, GlyphPrior, GlyphNext, GlyphLast, GlyphPrinter, GlyphDoor };
+enum Glyph { GlyphFirst, GlyphPrior, GlyphNext, GlyphLast, GlyphPrinter, GlyphDoor, GlyphFind };
+
+// The zoom list: each item's text and what it sets on the viewer.
+struct ZoomItem {
+    const char16_t *text;
+    report::TZoomSetting setting;
+    int percent;
+};
+const ZoomItem kZoomItems[] = {
+    {u"Largura da Página", report::zsPageWidth, 0}, {u"Página Inteira", report::zsWholePage, 0},
+    {u"Tamanho Normal", report::zsPercentage, 100}, {u"10%", report::zsPercentage, 10},
+    {u"25%", report::zsPercentage, 25},             {u"50%", report::zsPercentage, 50},
+    {u"75%", report::zsPercentage, 75},             {u"100%", report::zsPercentage, 100},
+    {u"150%", report::zsPercentage, 150},
+};
+
+// Settings of the person's own (forms::userSettings).
+const QString kZoomKey = QStringLiteral("Preview/Zoom");
+const QString kMaximizedKey = QStringLiteral("Preview/Maximized");
+const QString kSizeKey = QStringLiteral("Preview/Size");
 
 // Window fonts as the suite states them: family and height in pixels.
 QFont windowFont(int pixelHeight, bool bold = false)
@@ -74,6 +99,16 @@ void drawPrinterGlyph(QPainter &p, int size, const QColor &c)
     p.drawRect(QRectF(4 * u, 10 * u, 8 * u, 4.5 * u));     // paper out
 }
 
+void drawFindGlyph(QPainter &p, int size, const QColor &c)
+{
+    const double u = size / 16.0;
+    p.setPen(QPen(c, 1.5 * u));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(6.5 * u, 6.5 * u), 4.5 * u, 4.5 * u);   // lens
+    p.setPen(QPen(c, 2.5 * u, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10 * u, 10 * u), QPointF(14.5 * u, 14.5 * u));   // handle
+}
+
 void drawDoorGlyph(QPainter &p, int size, const QColor &c)
 {
     const double u = size / 16.0;
@@ -102,6 +137,8 @@ QIcon makeGlyph(Glyph glyph, int size)
             drawPrinterGlyph(p, size, c);
         else if (glyph == GlyphDoor)
             drawDoorGlyph(p, size, c);
+        else if (glyph == GlyphFind)
+            drawFindGlyph(p, size, c);
         else
             drawArrowGlyph(p, glyph, size);
         if (!enabled) {
@@ -163,10 +200,17 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
             [this] { ppViewer1StatusChange(ppViewer1); });
     layout->addWidget(ppViewer1, 1);
 
+    m_findBar = new PreviewFindBar(ppViewer1, this);
+    connect(m_findBar, &PreviewFindBar::closed, this,
+            [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
+    layout->addWidget(m_findBar);
+
     buildStatusLine();
     layout->addWidget(Panel1);
 
     buildPopupMenu();
+    buildFindCommands();
+    ppViewer1->ScrollBox()->viewport()->installEventFilter(this);
     // The page field comes first of the window's tab stops, then the zoom list.
     setTabOrder(NumEdit1, AdrockComboBox1);
 }
@@ -180,25 +224,11 @@ void TCF_Preview7::buildToolBar()
     ToolBar1->setFixedHeight(55);
     ToolBar1->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);   // border line under it
 
-    auto commandButton = [this](const QString &name, const QString &caption, const QString &hint,
-                                Glyph glyph, int left) {
-        auto *b = new forms::SpeedButton(ToolBar1);
-        b->setObjectName(name);
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setIcon(makeGlyph(glyph, 24));
-        b->setIconSize(QSize(24, 24));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->applyCommandStyle();
-        b->setFont(windowFont(11, true));
-        b->setGeometry(left, 0, 65, 50);
-        return b;
-    };
-    B_Sair = commandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                           QStringLiteral("Fechar a janela"), GlyphDoor, 0);
+    B_Sair = addCommandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                              QStringLiteral("Fechar a janela"), GlyphDoor, 0);
     B_Sair->setOnClick([this](QObject *s) { B_SairClick(s); });
-    B_Imprime = commandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                              QStringLiteral("Imprimir o relatório"), GlyphPrinter, 65);
+    B_Imprime = addCommandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                                 QStringLiteral("Imprimir o relatório"), GlyphPrinter, 65);
     B_Imprime->setOnClick([this](QObject *s) { B_ImprimeClick(s); });
 
     ToolButton7 = new QFrame(ToolBar1);
@@ -211,6 +241,31 @@ void TCF_Preview7::buildToolBar()
     Panel4->setGeometry(138, 0, 543, 50);
     buildPagingGroup();
     buildZoomGroup();
+
+    // Commands added to the window come after everything already on the tool bar.
+    int right = 0;
+    for (const QWidget *child : ToolBar1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        right = qMax(right, child->geometry().right() + 1);
+    B_Localizar = addCommandButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                                   QStringLiteral("Localizar um texto nas páginas (Ctrl+F)"),
+                                   GlyphFind, right);
+    B_Localizar->setOnClick([this](QObject *s) { B_LocalizarClick(s); });
+}
+
+forms::SpeedButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,
+                                                   const QString &hint, int glyph, int left)
+{
+    auto *b = new forms::SpeedButton(ToolBar1);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setIcon(makeGlyph(Glyph(glyph), 24));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->applyCommandStyle();
+    b->setFont(windowFont(11, true));
+    b->setGeometry(left, 0, 65, 50);
+    return b;
 }
 
 forms::SpeedButton *TCF_Preview7::addPageButton(const QString &name, const QString &hint, int glyph,
@@ -267,10 +322,8 @@ void TCF_Preview7::buildZoomGroup()
     AdrockComboBox1->setEditable(false);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setAccessibleName(QStringLiteral("Zoom"));
-    AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                               QStringLiteral("Tamanho Normal"), QStringLiteral("10%"),
-                               QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
-                               QStringLiteral("100%"), QStringLiteral("150%")});
+    for (const ZoomItem &item : kZoomItems)
+        AdrockComboBox1->addItem(QString::fromUtf16(item.text));
     AdrockComboBox1->setMaxVisibleItems(AdrockComboBox1->count());
     AdrockComboBox1->setGeometry(7, 21, 124, AdrockComboBox1->sizeHint().height());
     AdrockComboBox1->installEventFilter(this);
@@ -294,7 +347,7 @@ void TCF_Preview7::buildStatusLine()
     pal.setColor(QPalette::WindowText, Qt::black);
     L_Status->setPalette(pal);
     L_Status->move(11, 2);
-    L_Status->resize(600, 13);
+    L_Status->resize(1600, 13);   // the panel cuts what does not fit
 }
 
 QAction *TCF_Preview7::addMenuItem(const QString &name, const QString &caption,
@@ -334,14 +387,118 @@ void TCF_Preview7::buildPopupMenu()
             [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 }
 
+void TCF_Preview7::buildFindCommands()
+{
+    const auto command = [this](const QString &name, const QKeySequence &keys,
+                                const std::function<void()> &fn) {
+        auto *a = new QAction(this);
+        a->setObjectName(name);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, fn] { forms::callWithDefaultHandler(this, fn); });
+        addAction(a);
+        m_windowCommands << a;
+    };
+    command(QStringLiteral("Localizar1"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBar->open(); });
+    command(QStringLiteral("LocalizarProximo1"), QKeySequence(Qt::Key_F3), [this] { m_findBar->findNext(); });
+    command(QStringLiteral("LocalizarAnterior1"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+            [this] { m_findBar->findPrevious(); });
+    // Ctrl with the main keyboard's plus (shifted or not) or the keypad's.
+    for (const QKeySequence &in : {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                                   QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))})
+        command(QStringLiteral("ZoomMais1"), in, [this] { stepZoom(+1); });
+    for (const QKeySequence &out : {QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                                    QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))})
+        command(QStringLiteral("ZoomMenos1"), out, [this] { stepZoom(-1); });
+}
+
 void TCF_Preview7::Execute(report::Report *Report)
 {
     ppViewer1->setReport(Report);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    restoreWindowSize();
+    if (m_opener) {
+        // Transient for the window that opened it, not for a hidden window of the program.
+        winId();
+        if (QWindow *own = m_opener->window()->windowHandle())
+            windowHandle()->setTransientParent(own);
+    }
     forms::execModal(this);
+    saveWindowSize();
+}
+
+void TCF_Preview7::setOpener(QWidget *opener)
+{
+    if (m_opener)
+        m_opener->window()->removeEventFilter(this);
+    m_opener = opener;
+    if (m_opener)
+        m_opener->window()->installEventFilter(this);
+}
+
+void TCF_Preview7::setStatusNote(const QString &note)
+{
+    m_statusNote = note;
+    ppViewer1StatusChange(ppViewer1);
+}
+
+void TCF_Preview7::restoreWindowSize()
+{
+    const auto settings = forms::userSettings();
+    const QSize size = settings->value(kSizeKey).toSize();
+    if (size.isValid())
+        resize(size);
+    if (settings->value(kMaximizedKey, true).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+void TCF_Preview7::saveWindowSize()
+{
+    const bool maximized = windowState() & Qt::WindowMaximized;
+    const auto settings = forms::userSettings();
+    settings->setValue(kMaximizedKey, maximized);
+    settings->setValue(kSizeKey, maximized ? normalGeometry().size() : size());
 }
 
 // ---- events -------------------------------------------------------------------------------
+
+void TCF_Preview7::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_opener || m_minimisingTogether)
+        return;
+    // The preview is modal: left alone on screen, the window that opened it would take
+    // no click. It goes down and comes back with the preview.
+    const bool wasMinimized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
+    QWidget *opener = m_opener->window();
+    m_minimisingTogether = true;
+    if (isMinimized() && !wasMinimized && opener->isVisible() && !opener->isMinimized())
+        opener->setWindowState(opener->windowState() | Qt::WindowMinimized);
+    else if (!isMinimized() && wasMinimized && opener->isMinimized())
+        opener->setWindowState(opener->windowState() & ~Qt::WindowMinimized);
+    m_minimisingTogether = false;
+}
+
+// The opener restored (from the task bar, say) while the preview is minimised: the preview
+// comes back on top of it, where the input goes.
+void TCF_Preview7::followOpenerState()
+{
+    if (m_minimisingTogether || !isVisible() || m_opener->window()->isMinimized())
+        return;
+    if (isMinimized()) {
+        m_minimisingTogether = true;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        m_minimisingTogether = false;
+    }
+    raise();
+    activateWindow();
+}
+
+bool TCF_Preview7::pageFieldShowsPage() const
+{
+    return NumEdit1->text() == QString::number(ppViewer1->AbsolutePageNo());
+}
 
 void TCF_Preview7::showEvent(QShowEvent *event)
 {
@@ -356,7 +513,7 @@ void TCF_Preview7::showEvent(QShowEvent *event)
 bool TCF_Preview7::isMenuShortcut(QKeyEvent *event) const
 {
     const QKeySequence pressed(event->keyCombination());
-    for (const QAction *a : PopupMenu1->actions()) {
+    for (const QAction *a : PopupMenu1->actions() + m_windowCommands) {
         if (!a->isSeparator() && a->shortcut() == pressed)
             return true;
     }
@@ -365,6 +522,33 @@ bool TCF_Preview7::isMenuShortcut(QKeyEvent *event) const
 
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_opener && watched == m_opener->window() && event->type() == QEvent::WindowStateChange)
+        followOpenerState();
+    // Ctrl with the wheel over the page steps the zoom instead of scrolling.
+    if (event->type() == QEvent::Wheel && ppViewer1 && watched == ppViewer1->ScrollBox()->viewport()) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() == Qt::ControlModifier) {
+            if (const int dy = wheel->angleDelta().y())
+                forms::callWithDefaultHandler(this, [&] { stepZoom(dy > 0 ? +1 : -1); });
+            return true;
+        }
+    }
+    if (watched == NumEdit1) {
+        // Ctrl+A selects the whole number, as in every text field.
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+            NumEdit1->selectAll();
+            return true;
+        }
+        // A click on the number of the page on show selects it, so what is typed next
+        // replaces it; a click into a number being typed places the caret.
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && NumEdit1->hasFocus()
+            && pageFieldShowsPage()) {
+            NumEdit1->selectAll();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Esc with the zoom list dropped down closes just the list (the list's own handling
@@ -397,6 +581,47 @@ void TCF_Preview7::FormShow(QObject *)
     m_firstFocusPending = true;
     const QSignalBlocker blocker(AdrockComboBox1);
     AdrockComboBox1->setCurrentIndex(0);
+    restoreZoom();
+}
+
+// The zoom the person chose last time, shown in the list and set on the viewer.
+void TCF_Preview7::restoreZoom()
+{
+    const QString remembered = forms::userSettings()->value(kZoomKey).toString();
+    const int index = AdrockComboBox1->findText(remembered);
+    if (index <= 0)
+        return;
+    const QSignalBlocker blocker(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(index);
+    applyZoomItem(remembered);
+}
+
+void TCF_Preview7::stepZoom(int direction)
+{
+    QList<int> percents;
+    for (const ZoomItem &item : kZoomItems)
+        percents << (item.setting == report::zsPercentage ? item.percent : -1);
+    // Each percentage once: "Tamanho Normal" and "100%" are the same step, shown as "100%".
+    percents[AdrockComboBox1->findText(QStringLiteral("Tamanho Normal"))] = -1;
+    const double current = ppViewer1->pixelsPerMm() * 25.4 / ppViewer1->logicalDpiX() * 100.0;
+    const int index = preview::zoomStep(percents, current, direction);
+    if (index < 0)
+        return;
+    AdrockComboBox1->setCurrentIndex(index);
+    AdrockComboBox1Change(AdrockComboBox1);
+}
+
+void TCF_Preview7::applyZoomItem(const QString &text)
+{
+    for (const ZoomItem &item : kZoomItems) {
+        if (text != QStringView(item.text))
+            continue;
+        if (item.setting == report::zsPercentage)
+            ppViewer1->setZoomPercentage(item.percent);
+        else
+            ppViewer1->setZoomSetting(item.setting);
+        return;
+    }
 }
 
 void TCF_Preview7::NumEdit1Enter(QObject *)
@@ -460,13 +685,25 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifi
         horz.setPosition(horz.Position() - horz.Increment());
         break;
     case Qt::Key_Up:
-        vert.setPosition(vert.Position() - vert.Increment());
+        // At the top of a page the line before is the previous page's last.
+        if (vert.Position() == 0 && ppViewer1->AbsolutePageNo() > 1) {
+            ppViewer1->PriorPage();
+            vert.setPosition(vert.Range() - box->ClientHeight());
+        } else {
+            vert.setPosition(vert.Position() - vert.Increment());
+        }
         break;
     case Qt::Key_Right:
         horz.setPosition(horz.Position() + horz.Increment());
         break;
     case Qt::Key_Down:
-        vert.setPosition(vert.Position() + vert.Increment());
+        // At the bottom of a page the next line is the next page's first.
+        if (bottom == vert.Position() && ppViewer1->AbsolutePageNo() < ppViewer1->PageCount()) {
+            ppViewer1->NextPage();
+            vert.setPosition(0);
+        } else {
+            vert.setPosition(vert.Position() + vert.Increment());
+        }
         break;
     default:
         break;
@@ -480,7 +717,11 @@ void TCF_Preview7::ppViewer1PageChange(QObject *)
 
 void TCF_Preview7::ppViewer1StatusChange(QObject *)
 {
-    L_Status->setText(ppViewer1->Status());
+    const QString status = ppViewer1->Status();
+    if (m_statusNote.isEmpty())
+        L_Status->setText(status);
+    else
+        L_Status->setText(status.isEmpty() ? m_statusNote : status + QStringLiteral(" — ") + m_statusNote);
 }
 
 void TCF_Preview7::SpeedButton3Click(QObject *)
@@ -505,27 +746,13 @@ void TCF_Preview7::SpeedButton6Click(QObject *)
 
 void TCF_Preview7::AdrockComboBox1Change(QObject *)
 {
-    struct ZoomItem {
-        const char16_t *text;
-        report::TZoomSetting setting;
-        int percent;
-    };
-    static const ZoomItem items[] = {
-        {u"Largura da Página", report::zsPageWidth, 0}, {u"Página Inteira", report::zsWholePage, 0},
-        {u"Tamanho Normal", report::zsPercentage, 100}, {u"10%", report::zsPercentage, 10},
-        {u"25%", report::zsPercentage, 25},             {u"50%", report::zsPercentage, 50},
-        {u"75%", report::zsPercentage, 75},             {u"100%", report::zsPercentage, 100},
-        {u"150%", report::zsPercentage, 150},
-    };
     const QString chosen = AdrockComboBox1->currentText();
-    for (const ZoomItem &item : items) {
-        if (chosen != QStringView(item.text))
-            continue;
-        if (item.setting == report::zsPercentage)
-            ppViewer1->setZoomPercentage(item.percent);
-        else
-            ppViewer1->setZoomSetting(item.setting);
-        break;
+    for (const ZoomItem &item : kZoomItems) {
+        if (chosen == QStringView(item.text)) {
+            applyZoomItem(chosen);
+            forms::userSettings()->setValue(kZoomKey, chosen);
+            break;
+        }
     }
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
@@ -558,6 +785,11 @@ void TCF_Preview7::Zoom1Click(QObject *)
 void TCF_Preview7::Sair1Click(QObject *)
 {
     B_Sair->Click();
+}
+
+void TCF_Preview7::B_LocalizarClick(QObject *)
+{
+    m_findBar->open();
 }
 
 void TCF_Preview7::SpeedButton1Click(QObject *)

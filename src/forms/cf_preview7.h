@@ -10,6 +10,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class PreviewFindBar;
 class TNumEdit;
 
 namespace forms {
@@ -84,8 +85,26 @@ public:
     // True once the report has been generated since the window was last shown.
     bool executed() const { return Executed; }
 
+    // After the window's own buttons: find in the pages (Ctrl+F; F3 and Shift+F3 move
+    // between the hits).
+    forms::SpeedButton *B_Localizar = nullptr;
+    PreviewFindBar *findBar() const { return m_findBar; }
+    void B_LocalizarClick(QObject *Sender);
+
+    // The window that opened the preview: the window manager keeps the preview above it,
+    // minimising either minimises both, and restoring either brings the preview back.
+    void setOpener(QWidget *opener);
+
+    // A remark shown in the status line after the viewer's status (what the pages do not
+    // say themselves, such as a day without lots).
+    void setStatusNote(const QString &note);
+
+    // One step through the zoom list's percentages, larger (direction > 0) or smaller.
+    void stepZoom(int direction);
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -94,6 +113,15 @@ private:
     void buildZoomGroup();
     void buildStatusLine();
     void buildPopupMenu();
+    void buildFindCommands();
+    forms::SpeedButton *addCommandButton(const QString &name, const QString &caption,
+                                         const QString &hint, int glyph, int left);
+    void applyZoomItem(const QString &text);
+    void restoreZoom();
+    void restoreWindowSize();
+    void saveWindowSize();
+    bool pageFieldShowsPage() const;
+    void followOpenerState();
     forms::SpeedButton *addPageButton(const QString &name, const QString &hint, int glyph, int left,
                                       void (TCF_Preview7::*handler)(QObject *));
     QAction *addMenuItem(const QString &name, const QString &caption, const QKeySequence &shortcut,
@@ -102,6 +130,11 @@ private:
 
     bool Executed = false;
     bool m_firstFocusPending = false;   // the page field has not had the focus since FormShow
+    PreviewFindBar *m_findBar = nullptr;
+    QList<QAction *> m_windowCommands;   // shortcuts of the window beyond PopupMenu1's
+    QPointer<QWidget> m_opener;
+    QString m_statusNote;
+    bool m_minimisingTogether = false;
 };
 
 // The preview window last created (by TCF_Print_Form7::Preview or a report's run); cleared

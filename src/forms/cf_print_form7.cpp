@@ -214,5 +214,7 @@ void TCF_Print_Form7::Preview(QObject *Sender, report::Report *Report)
         if (window)
             window->deleteLater();
     });
+    window->setOpener(this);
+    window->setStatusNote(m_previewNote);
     window->Execute(Report);
 }

@@ -3,6 +3,8 @@
 #include "forms/cf_global_form7.h"
 #include "widgets/notifyevent.h"
 
+#include <QString>
+
 #include <memory>
 
 class QAction;
@@ -50,6 +52,9 @@ public:
     // Opens the preview window for Report (its device set to the screen by the caller) and
     // returns when the preview is closed.
     void Preview(QObject *Sender, report::Report *Report);
+    // A remark the next previews show in their status line beside the viewer's status; an
+    // empty text shows none.
+    void setPreviewNote(const QString &note) { m_previewNote = note; }
 
     // The printer set-up dialog (page range choice enabled), created on first use.
     QPrintDialog *PrintDialog1();
@@ -85,4 +90,5 @@ private:
     TNotifyEvent EventoImprimeFilho;
     std::unique_ptr<QPrinter> m_printer;
     QPrintDialog *m_printDialog = nullptr;
+    QString m_previewNote;
 };

@@ -40,4 +40,22 @@ int pageNumberOf(numedit::Number value, QChar decimalSeparator)
     return strToInt(floatToStrGeneral(value, decimalSeparator));
 }
 
+int zoomStep(const QList<int> &percents, double current, int direction)
+{
+    // Within half a percent counts as the same zoom: a fitted zoom of 99.7 % steps to 150 %.
+    constexpr double same = 0.5;
+    int best = -1;
+    for (int i = 0; i < percents.size(); ++i) {
+        const double p = percents.at(i);
+        if (p <= 0)
+            continue;   // an item that is not a percentage
+        const bool beyond = direction > 0 ? p > current + same : p < current - same;
+        if (!beyond)
+            continue;
+        if (best < 0 || (direction > 0 ? p < percents.at(best) : p > percents.at(best)))
+            best = i;
+    }
+    return best;
+}
+
 } // namespace preview

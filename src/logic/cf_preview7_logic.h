@@ -2,6 +2,7 @@
 
 #include "logic/numeditlogic.h"
 
+#include <QList>
 #include <QString>
 
 #include <stdexcept>
@@ -27,5 +28,11 @@ int strToInt(const QString &text);
 // The page number the page field holds: its value through the general format, then to a
 // 32-bit integer (so a fraction or a value above 2147483647 raises EConvertError).
 int pageNumberOf(numedit::Number value, QChar decimalSeparator);
+
+// One step through a zoom list's percentages (in any order; 0 or less for an item that is
+// not a percentage) from the zoom in effect (percent, also the effective percent of a
+// fit-to-page zoom): the index of the smallest percentage above it (direction > 0) or the
+// largest below it (direction < 0); -1 when there is none that way.
+int zoomStep(const QList<int> &percents, double current, int direction);
 
 } // namespace preview

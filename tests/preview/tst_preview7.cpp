@@ -4,6 +4,7 @@
 #include "widgets/numedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
+#include "widgets/usersettings.h"
 #include "platform/report/viewer.h"
 #include "reportfixture.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QSettings>
 #include <QtTest>
 
 #include <stdexcept>
@@ -59,6 +61,9 @@ private slots:
     void executeAndPrintFormPreview();
     void pageNumberConversion_data();
     void pageNumberConversion();
+    void zoomStep_data();
+    void zoomStep();
+    void zoomRememberedAcrossShowings();
 
 private:
     void openWindow();
@@ -99,6 +104,7 @@ void TestPreview7::initTestCase()
 
 void TestPreview7::init()
 {
+    forms::userSettings()->clear();
     m_messages.clear();
     m_beeps = 0;
     m_printDialogs = 0;
@@ -475,7 +481,6 @@ void TestPreview7::secondShowingGeneratesAgain()
     QTRY_VERIFY(!m_win->isVisible());
     openWindow();
     QCOMPARE(m_generations, 2);
-    QCOMPARE(m_win->AdrockComboBox1->currentIndex(), 0);
     QCOMPARE(m_win->ppViewer1->AbsolutePageNo(), 1);
     // Focus leaving and coming back does not generate again.
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -588,6 +593,53 @@ void TestPreview7::pageNumberConversion()
         QCOMPARE(preview::pageNumberOf(value, u','), page);
     else
         QVERIFY_THROWS_EXCEPTION(EConvertError, preview::pageNumberOf(value, u','));
+}
+
+void TestPreview7::zoomStep_data()
+{
+    // The zoom list's percentages in its order; -1 for the items that are not one.
+    const QList<int> list{-1, -1, -1, 10, 25, 50, 75, 100, 150};
+    QTest::addColumn<QList<int>>("percents");
+    QTest::addColumn<double>("current");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("index");
+    QTest::newRow("100 up") << list << 100.0 << 1 << 8;
+    QTest::newRow("100 down") << list << 100.0 << -1 << 6;
+    QTest::newRow("fitted 62 up") << list << 62.0 << 1 << 6;
+    QTest::newRow("fitted 62 down") << list << 62.0 << -1 << 5;
+    QTest::newRow("fitted within half a percent of a step counts as it") << list << 99.7 << 1 << 8;
+    QTest::newRow("top: none up") << list << 150.0 << 1 << -1;
+    QTest::newRow("bottom: none down") << list << 10.0 << -1 << -1;
+    QTest::newRow("above the top: down to it") << list << 300.0 << -1 << 8;
+    QTest::newRow("below the bottom: up to it") << list << 4.0 << 1 << 3;
+    QTest::newRow("list in no order") << QList<int>{150, 10, 75} << 20.0 << 1 << 2;
+}
+
+void TestPreview7::zoomStep()
+{
+    QFETCH(QList<int>, percents);
+    QFETCH(double, current);
+    QFETCH(int, direction);
+    QFETCH(int, index);
+    QCOMPARE(preview::zoomStep(percents, current, direction), index);
+}
+
+// The zoom chosen in one showing is the zoom of the next; page width when none was chosen.
+void TestPreview7::zoomRememberedAcrossShowings()
+{
+    openWindow();
+    QCOMPARE(m_win->ppViewer1->ZoomSetting(), zsPageWidth);
+    m_win->AdrockComboBox1->setCurrentIndex(6);
+    emit m_win->AdrockComboBox1->activated(6);
+    m_win->close();
+    m_win = std::make_unique<TCF_Preview7>();
+    m_win->ppViewer1->setReport(&m_report->report);
+    openWindow();
+    QCOMPARE(m_win->AdrockComboBox1->currentText(), QStringLiteral("75%"));
+    QCOMPARE(m_win->ppViewer1->ZoomSetting(), zsPercentage);
+    QCOMPARE(m_win->ppViewer1->ZoomPercentage(), 75);
+    QCOMPARE(m_win->ppViewer1->AbsolutePageNo(), 1);
+    QCOMPARE(m_generations, 2);
 }
 
 QTEST_MAIN(TestPreview7)

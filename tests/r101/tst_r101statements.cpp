@@ -54,6 +54,8 @@ private slots:
                                        << names("CODIGO_EMPRESA");
         QTest::newRow("busiest day") << Statement::DiaMaisAbates << names("ID_LINHA_PRODUCAO");
         QTest::newRow("companies") << Statement::Empresas << names("");
+        QTest::newRow("earlier day with lots") << Statement::DiaAnteriorComLotes
+                                               << names("DATA_ABATE ID_LINHA_PRODUCAO");
     }
 
     void sameParameters()

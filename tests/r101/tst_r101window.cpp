@@ -2,6 +2,7 @@
 // guard, the wait cursor and progress line, and the run's failures.
 
 #include "r101fixture.h"
+#include "r101window.h"
 
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 #include "reports/r101/r101headless.h"
@@ -33,20 +34,7 @@ class TestR101Window : public QObject {
     int m_previews = 0;
     int m_previewPages = 0;
 
-    std::unique_ptr<Window> openWindow(db::Connection &conn)
-    {
-        std::unique_ptr<Window> w(TCF_Global_Form7::Create<Window>(conn, nullptr));
-        w->show();
-        return w;
-    }
 
-    void choose(Window &w, double line, const QDate &day)
-    {
-        const int index = w.DBLookupComboBoxLinha->findData(line);
-        QVERIFY(index >= 0);
-        w.DBLookupComboBoxLinha->setCurrentIndex(index);
-        w.cxDateEditDataAbate->setDate(day);
-    }
 
 private slots:
     void initTestCase()
@@ -85,7 +73,7 @@ private slots:
 
     void showSetsDefaults()
     {
-        auto w = openWindow(*m_conn);
+        auto w = fixture::openR101Window(*m_conn);
         QCOMPARE(w->windowTitle(), QStringLiteral("R101 - Resumo Desclassificações Rastreabilidade"));
         QCOMPARE(w->cxDateEditDataAbate->date(), QDate::currentDate());
         QStringList lines;
@@ -95,7 +83,7 @@ private slots:
                                       QStringLiteral("Abate Sul") }));
         QCOMPARE(w->lineKey(), fixture::kLineLeste);
         // The list's current row follows the choice: the run reads the company there.
-        choose(*w, fixture::kLine, fixture::kDay);
+        fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kDay);
         QCOMPARE(w->run().cds_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat(),
                  fixture::kLine);
         QVERIFY(m_messages.isEmpty());
@@ -103,8 +91,8 @@ private slots:
 
     void previewShowsTheDay()
     {
-        auto w = openWindow(*m_conn);
-        choose(*w, fixture::kLine, fixture::kDay);
+        auto w = fixture::openR101Window(*m_conn);
+        fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kDay);
         w->B_Visualiza->Click();
         QCOMPARE(m_previews, 1);
         QCOMPARE(m_previewPages, 1);
@@ -123,8 +111,8 @@ private slots:
 
     void printGoesToPrinter()
     {
-        auto w = openWindow(*m_conn);
-        choose(*w, fixture::kLine, fixture::kDay);
+        auto w = fixture::openR101Window(*m_conn);
+        fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kDay);
         w->B_Imprime->Click();
         QCOMPARE(m_previews, 0);
         QCOMPARE(w->ppRelatorio().DeviceType(), report::dtPrinter);
@@ -136,8 +124,8 @@ private slots:
     // While the cells are computed: wait cursor, "Lote k de n", and a second command refused.
     void whileRunning()
     {
-        auto w = openWindow(*m_conn);
-        choose(*w, fixture::kLine, fixture::kDay);
+        auto w = fixture::openR101Window(*m_conn);
+        fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kDay);
         QStringList progress;
         bool waitCursor = true;
         bool secondRefused = false;
@@ -169,8 +157,8 @@ private slots:
     // released and the next command runs.
     void tooManyColumns()
     {
-        auto w = openWindow(*m_conn);
-        choose(*w, fixture::kLine, fixture::kTwentyRowsDay);
+        auto w = fixture::openR101Window(*m_conn);
+        fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kTwentyRowsDay);
         const auto click = [&] {
             forms::callWithDefaultHandler(w.get(), [&] { w->B_Visualiza->Click(); });
         };
@@ -179,7 +167,7 @@ private slots:
         QCOMPARE(m_previews, 0);
         QVERIFY(!w->commandRunning());
         QVERIFY(!QApplication::overrideCursor());
-        choose(*w, fixture::kLine, fixture::kDay);
+        fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kDay);
         click();
         QCOMPARE(m_previews, 1);
     }
@@ -188,7 +176,7 @@ private slots:
     void emptyLineList()
     {
         auto conn = fixture::connect(m_path, QStringLiteral("NINGUEM"));
-        auto w = openWindow(*conn);
+        auto w = fixture::openR101Window(*conn);
         QCOMPARE(w->DBLookupComboBoxLinha->count(), 0);
         QCOMPARE(w->DBLookupComboBoxLinha->currentIndex(), -1);
         QCOMPARE(w->lineKey(), 0.0);
@@ -215,8 +203,8 @@ private slots:
         conn->afterConnect = [](db::Connection &c) { session::runSessionSetup(c); };
         conn->open();
         const QDate day = r101::busiestDay(*conn, 1);
-        auto w = openWindow(*conn);
-        choose(*w, 1, day);
+        auto w = fixture::openR101Window(*conn);
+        fixture::chooseLineAndDay(*w, 1, day);
         QTest::qWait(200);
         QVERIFY(w->grab().save(QDir(outDir).filePath(QStringLiteral("r101-window.png"))));
 
@@ -249,7 +237,7 @@ private slots:
     {
         QFETCH(QString, keys);
         QFETCH(QDate, expected);
-        auto w = openWindow(*m_conn);
+        auto w = fixture::openR101Window(*m_conn);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->DBLookupComboBoxLinha->setFocus();
@@ -274,8 +262,8 @@ private slots:
     // Restoring the window from minimised keeps the line and the date the user chose.
     void restoreKeepsChoices()
     {
-        auto w = openWindow(*m_conn);
-        choose(*w, fixture::kLine, fixture::kDay);
+        auto w = fixture::openR101Window(*m_conn);
+        fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kDay);
         w->showMinimized();
         w->showNormal();
         QVERIFY(!w->isMinimized());
@@ -290,7 +278,7 @@ private slots:
     // A screen reader can name the parameter controls and the commands.
     void accessibleNames()
     {
-        auto w = openWindow(*m_conn);
+        auto w = fixture::openR101Window(*m_conn);
         QCOMPARE(w->DBLookupComboBoxLinha->accessibleName(), QStringLiteral("Linha Produção"));
         QCOMPARE(w->cxDateEditDataAbate->accessibleName(), QStringLiteral("Data do Abate"));
         QCOMPARE(w->B_Visualiza->accessibleName(), QStringLiteral("Visualiza"));
@@ -306,8 +294,8 @@ private slots:
     // The menu command reaches the same handler with the print button as Sender.
     void menuPrint()
     {
-        auto w = openWindow(*m_conn);
-        choose(*w, fixture::kLine, fixture::kDay);
+        auto w = fixture::openR101Window(*m_conn);
+        fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kDay);
         w->Imprime1->trigger();
         QCOMPARE(m_previews, 0);
         QCOMPARE(w->ppRelatorio().DeviceType(), report::dtPrinter);

@@ -16,6 +16,8 @@ namespace {
 
 const QColor kDeadSpaceColor(160, 160, 160);   // button shadow
 const QColor kPageColor(Qt::white);
+const QColor kMarkColor(255, 240, 120);          // found text
+const QColor kCurrentMarkColor(255, 170, 60);    // the hit that was moved to
 constexpr int kThumbWidth = 110;   // pixels of a thumbnail's page width
 
 // Paints each thumbnail as the page itself at thumbnail size (vector, drawn on demand).
@@ -156,6 +158,19 @@ void ViewerScrollBox::setPage(const Page *page, double pixelsPerMm, int deadSpac
                         : QSize());
 }
 
+void ViewerScrollBox::setMarks(const QVector<PageMark> &marks)
+{
+    m_marks = marks;
+    viewport()->update();
+}
+
+QRect ViewerScrollBox::contentRect(const QRectF &rectMm) const
+{
+    const QRectF r(m_deadSpace + rectMm.left() * m_pixelsPerMm, m_deadSpace + rectMm.top() * m_pixelsPerMm,
+                   rectMm.width() * m_pixelsPerMm, rectMm.height() * m_pixelsPerMm);
+    return r.toAlignedRect();
+}
+
 void ViewerScrollBox::updateBars()
 {
     const bool wide = m_content.width() > viewport()->width()
@@ -186,6 +201,14 @@ void ViewerScrollBox::paintEvent(QPaintEvent *)
     painter.fillRect(target.translated(3, 3), QColor(90, 90, 90));
     painter.fillRect(target, kPageColor);
     paintPage(*m_page, painter, target);
+    // Marks tint what lies under them, so the marked text stays readable.
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (const PageMark &mark : m_marks) {
+        const QRectF r(target.left() + mark.rectMm.left() * m_pixelsPerMm,
+                       target.top() + mark.rectMm.top() * m_pixelsPerMm,
+                       mark.rectMm.width() * m_pixelsPerMm, mark.rectMm.height() * m_pixelsPerMm);
+        painter.fillRect(r.adjusted(-1, -1, 1, 1), mark.current ? kCurrentMarkColor : kMarkColor);
+    }
 }
 
 void ViewerScrollBox::resizeEvent(QResizeEvent *event)
@@ -262,6 +285,8 @@ const Page *Viewer::currentPage() const
 void Viewer::onJobStarted()
 {
     m_pageNo = 0;
+    m_marks.clear();   // they belong to the pages this job replaces
+    m_scrollBox->setMarks({});
     m_scrollBox->setPage(nullptr, 1.0, m_deadSpace);
     m_thumbs->clear();
     setStatus(QStringLiteral("Gerando..."));
@@ -382,6 +407,31 @@ void Viewer::relayout()
     // Switching the horizontal bar changes the client size; a second pass settles it.
     for (int pass = 0; pass < 2; ++pass)
         m_scrollBox->setPage(page, pixelsPerMm(), m_deadSpace);
+    QVector<PageMark> onPage;
+    for (const PageMark &mark : m_marks) {
+        if (mark.page == m_pageNo)
+            onPage.append(mark);
+    }
+    m_scrollBox->setMarks(onPage);
+}
+
+void Viewer::setMarks(const QVector<PageMark> &marks)
+{
+    m_marks = marks;
+    relayout();
+}
+
+void Viewer::scrollIntoView(const QRectF &rectMm)
+{
+    const QRect r = m_scrollBox->contentRect(rectMm);
+    ControlScrollBar &vert = m_scrollBox->VertScrollBar();
+    const int client = m_scrollBox->ClientHeight();
+    if (r.top() < vert.Position() || r.bottom() > vert.Position() + client)
+        vert.setPosition(r.center().y() - client / 2);
+    ControlScrollBar &horz = m_scrollBox->HorzScrollBar();
+    const int width = m_scrollBox->ClientWidth();
+    if (r.left() < horz.Position() || r.right() > horz.Position() + width)
+        horz.setPosition(r.center().x() - width / 2);
 }
 
 void Viewer::setStatus(const QString &s)

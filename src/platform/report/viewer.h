@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QRectF>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class QListWidget;
@@ -14,6 +16,14 @@ class ScreenDevice;
 struct Page;
 
 enum TZoomSetting { zsWholePage, zsPageWidth, zsPercentage };
+
+// A rectangle marked on a page (a text found there), in millimetres from the paper's
+// top-left corner; the current one stands out from the others.
+struct PageMark {
+    int page = 0;   // 1-based
+    QRectF rectMm;
+    bool current = false;
+};
 
 class ViewerScrollBox;
 
@@ -50,6 +60,10 @@ public:
     QSize contentSize() const { return m_content; }
     void setContentSize(const QSize &size);
     void setPage(const Page *page, double pixelsPerMm, int deadSpace);
+    // The marks of the page on show.
+    void setMarks(const QVector<PageMark> &marks);
+    // Where a rectangle of the page (millimetres) lies in the content, in pixels.
+    QRect contentRect(const QRectF &rectMm) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,6 +81,7 @@ private:
     ControlScrollBar m_horz;
     QSize m_content;
     const Page *m_page = nullptr;
+    QVector<PageMark> m_marks;
     double m_pixelsPerMm = 1.0;
     int m_deadSpace = 30;
     int m_lineStep = 20;
@@ -116,6 +131,13 @@ public:
     // Pixels per millimetre of the page at the current zoom (device-independent pixels).
     double pixelsPerMm() const;
 
+    // Marks drawn over the pages (found texts); they stay until replaced or cleared, also
+    // across zoom and page changes.
+    void setMarks(const QVector<PageMark> &marks);
+    const QVector<PageMark> &marks() const { return m_marks; }
+    // Scrolls the page on show so that a rectangle of it (millimetres) is in view.
+    void scrollIntoView(const QRectF &rectMm);
+
 signals:
     void PageChange();
     void StatusChange();
@@ -139,6 +161,7 @@ private:
     int m_pageNo = 0;
     int m_deadSpace = 30;
     QString m_status;
+    QVector<PageMark> m_marks;
 };
 
 } // namespace report

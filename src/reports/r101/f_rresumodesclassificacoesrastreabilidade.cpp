@@ -6,14 +6,18 @@
 #include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
+#include "widgets/usersettings.h"
 #include "session/globallibrary.h"
+#include "session/modulesettings.h"
 #include "session/serverhelpers.h"
 
 #include "platform/db/connection.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QSettings>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -21,6 +25,8 @@
 #include <stdexcept>
 
 namespace {
+
+const QString kLineKey = QStringLiteral("R101/Linha");
 
 db::Connection &mainConnection()
 {
@@ -99,6 +105,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::buildControls()
     DBLookupComboBoxLinha->setAccessibleName(QStringLiteral("Linha Produção"));
     connect(DBLookupComboBoxLinha, &QComboBox::currentIndexChanged, this,
             [this](int index) { lineChosen(index); });
+    connect(DBLookupComboBoxLinha, &QComboBox::activated, this, [this] { rememberLine(); });
     Label1->setBuddy(DBLookupComboBoxLinha);
 
     Label2 = new QLabel(QStringLiteral("Data do Abate"), this);
@@ -116,6 +123,19 @@ void TF_RResumoDesclassificacoesRastreabilidade::buildControls()
     m_progress->setObjectName(QStringLiteral("L_Progresso"));
     m_progress->setGeometry(119, 180, 341, 16);
     m_progress->hide();
+
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("L_Aviso"));
+    m_notice->setGeometry(40, 160, 460, 60);
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette pal = m_notice->palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    m_notice->setPalette(pal);
+    m_notice->hide();
+    // What it says belongs to the line and day it was said of.
+    connect(DBLookupComboBoxLinha, &QComboBox::currentIndexChanged, m_notice, &QWidget::hide);
+    connect(cxDateEditDataAbate, &forms::DateEdit::dateChanged, m_notice, &QWidget::hide);
 }
 
 void TF_RResumoDesclassificacoesRastreabilidade::showEvent(QShowEvent *event)
@@ -128,11 +148,40 @@ void TF_RResumoDesclassificacoesRastreabilidade::showEvent(QShowEvent *event)
     forms::callWithDefaultHandler(this, [this] { FormShow(this); });
 }
 
+void TF_RResumoDesclassificacoesRastreabilidade::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        B_Sair->Click();
+        return;
+    }
+    TCF_Print_Form7::keyPressEvent(event);
+}
+
 void TF_RResumoDesclassificacoesRastreabilidade::FormShow(QObject *Sender)
 {
     Q_UNUSED(Sender);
     cxDateEditDataAbate->setDate(QDate::currentDate());
     fillLineCombo(m_run->openLines());
+    chooseRememberedLine();
+}
+
+// The line the person chose last time, when the list still has it; the date is always
+// today's.
+void TF_RResumoDesclassificacoesRastreabilidade::chooseRememberedLine()
+{
+    const QVariant remembered = forms::userSettings()->value(kLineKey);
+    if (!remembered.isValid())
+        return;
+    const int index = DBLookupComboBoxLinha->findData(remembered.toDouble());
+    if (index >= 0)
+        DBLookupComboBoxLinha->setCurrentIndex(index);
+}
+
+void TF_RResumoDesclassificacoesRastreabilidade::rememberLine()
+{
+    if (DBLookupComboBoxLinha->currentIndex() >= 0)
+        forms::userSettings()->setValue(kLineKey, lineKey());
 }
 
 void TF_RResumoDesclassificacoesRastreabilidade::fillLineCombo(double key)
@@ -195,19 +244,47 @@ void TF_RResumoDesclassificacoesRastreabilidade::PreencheColunas()
     m_run->PreencheColunas();
 }
 
+QString TF_RResumoDesclassificacoesRastreabilidade::emptyDayMessage()
+{
+    const r101::RunParameters p = parameters();
+    const QString format = session::qtShortDateFormat();
+    QString text = QStringLiteral("Nenhum lote abatido na linha %1 em %2")
+                       .arg(DBLookupComboBoxLinha->currentText(), p.dataAbate.toString(format));
+    const QDate earlier = m_run->lastDayWithLotsBefore(p);
+    if (earlier.isValid())
+        text += QStringLiteral(" (último dia anterior com lotes: %1)").arg(earlier.toString(format));
+    else
+        text += QStringLiteral(" (nem em dia anterior)");
+    return text;
+}
+
 void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
+    m_notice->hide();
     {
         const forms::WaitCursor wait;
         const ProgressLine progress(m_progress);
         m_run->prepareReport();   // its reads share one read transaction
     }
+    // A day without lots still gives its one blank page, but says so.
+    QString note;
+    if (m_run->cds_Relatorio.isEmpty()) {
+        note = emptyDayMessage();
+        m_notice->setText(note + u'.');
+        m_notice->show();
+    }
+    setPreviewNote(note);
     report::Report &report = ppRelatorio();
     if (Sender == B_Visualiza) {
         report.setDeviceType(report::dtScreen);
         Preview(Sender, &report);
     } else if (Sender == B_Imprime) {
+        if (!note.isEmpty()
+            && forms::messageBox(this, QMessageBox::Question,
+                                 note + QStringLiteral(". Imprimir a página em branco?"), QString(),
+                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
         report.setDeviceType(report::dtPrinter);
         report.Print().raiseOnFailure();
     }

@@ -56,9 +56,17 @@ public:
 
     // The progress line shown while a run computes ("Lote k de n"); hidden otherwise.
     QLabel *progressLabel() const { return m_progress; }
+    // What the last run found worth saying (a day without lots); hidden otherwise.
+    QLabel *noticeLabel() const { return m_notice; }
+
+    // "Nenhum lote abatido na linha … em dd/mm/yyyy", with the last earlier day with lots.
+    QString emptyDayMessage();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Esc leaves the window as "&Sair" (Alt+S) does, as it leaves the preview; a control
+    // that uses Esc itself (a date being typed, an open list) keeps it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
@@ -66,8 +74,11 @@ private:
     void lineChosen(int index);
     r101::RunParameters parameters() const;
     void showProgress(int lot, int lots);
+    void rememberLine();
+    void chooseRememberedLine();
 
     db::Connection &m_connection;
     std::unique_ptr<r101::R101Run> m_run;
     QLabel *m_progress = nullptr;
+    QLabel *m_notice = nullptr;
 };

@@ -129,6 +129,18 @@ void R101Run::openLotRows(const RunParameters &p)
     cds_Relatorio.first();
 }
 
+QDate R101Run::lastDayWithLotsBefore(const RunParameters &p)
+{
+    db::Query q(m_connection);
+    q.setStatement(statement(Statement::DiaAnteriorComLotes));
+    q.bindFloat(kIdLinha, p.idLinhaProducao);
+    q.bindDate(kDataAbate, p.dataAbate);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return q.fieldByName(QStringLiteral("DATA")).asDateTime().date();
+}
+
 void R101Run::readEmissionDateFlag(double codigoEmpresa)
 {
     auto q = std::make_unique<db::Query>(m_connection);

@@ -85,6 +85,8 @@ public:
     void prepareReport();
 
     void openLotRows(const RunParameters &p);
+    // The last day before p's day with lots on p's line; null when there is none.
+    QDate lastDayWithLotsBefore(const RunParameters &p);
     void readEmissionDateFlag(double codigoEmpresa);
     void MontaColunas();
     void PreencheColunas();

@@ -51,6 +51,30 @@ select /*PRG#8428*/ * from (
 )";
 
 // ---------------------------------------------------------------------------------------
+// The lots of a line, with the joins that make a lot a row of the report: one text for
+// the report's rows and for the search of an earlier day with lots, in both dialects.
+
+const char16_t kLotsOfLine[] = uR"(
+          FROM VORTA_PCP.LINHA_PRODUCAO LP,
+               VORTA_FIS.EMPRESA E,
+               VORTA_PEC.DESTINO_ABATE DA,
+               VORTA_PEC.LOTE_ABATE L,
+               VORTA_PEC.ORDEM_COMPRA_GADO OC
+         WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
+           AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
+           AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
+           AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
+           AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+           AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO)";
+
+// The last day before :DATA_ABATE with lots on the line (null when there is none).
+const char16_t kDiaAnteriorComLotes[] = uR"(
+SELECT MAX(L.DATA) DATA
+%LOTS_OF_LINE%
+           AND L.DATA < :DATA_ABATE
+)";
+
+// ---------------------------------------------------------------------------------------
 // Lot rows. The matrix columns and their accumulators start at 0 and are filled in memory.
 
 QString zeroColumns()
@@ -83,17 +107,7 @@ SELECT TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
                (SELECT SUM(LC.QUANTIDADE)
                   FROM VORTA_PEC.LOTE_ABATE_CURRAL LC
                  WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) QUANTIDADE
-          FROM VORTA_PCP.LINHA_PRODUCAO LP,
-               VORTA_FIS.EMPRESA E,
-               VORTA_PEC.DESTINO_ABATE DA,
-               VORTA_PEC.LOTE_ABATE L,
-               VORTA_PEC.ORDEM_COMPRA_GADO OC
-         WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
-           AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
-           AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
-           AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
-           AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
-           AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+%LOTS_OF_LINE%
            AND L.DATA = :DATA_ABATE) TMP
  GROUP BY TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
           TMP.LINHA_PRODUCAO, TMP.USUARIO, TMP.ID_LOTE_ABATE
@@ -122,17 +136,7 @@ SELECT TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
                (SELECT SUM(LC.QUANTIDADE)
                   FROM VORTA_PEC.LOTE_ABATE_CURRAL LC
                  WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) QUANTIDADE
-          FROM VORTA_PCP.LINHA_PRODUCAO LP,
-               VORTA_FIS.EMPRESA E,
-               VORTA_PEC.DESTINO_ABATE DA,
-               VORTA_PEC.LOTE_ABATE L,
-               VORTA_PEC.ORDEM_COMPRA_GADO OC
-         WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
-           AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
-           AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
-           AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
-           AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
-           AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+%LOTS_OF_LINE%
            AND L.DATA = :DATA_ABATE) TMP
  GROUP BY TMP.SIF, TMP.LOTE, TMP.DESTINO, TMP.ID_LINHA_PRODUCAO, TMP.P_DATA_ABATE,
           TMP.LINHA_PRODUCAO, TMP.USUARIO, TMP.ID_LOTE_ABATE
@@ -696,9 +700,15 @@ SELECT E.CODIGO_EMPRESA, NVL(E.NOME, E.RAZAO_SOCIAL) NOME,
  ORDER BY E.CODIGO_EMPRESA
 )";
 
+QString withLotsOfLine(const char16_t *text)
+{
+    return QString::fromUtf16(text).replace(QStringLiteral("%LOTS_OF_LINE%\n"),
+                                            QString::fromUtf16(kLotsOfLine).mid(1) + u'\n');
+}
+
 QString withColumns(const char16_t *text)
 {
-    return QString::fromUtf16(text).replace(QStringLiteral("%COLUMNS%"), zeroColumns());
+    return withLotsOfLine(text).replace(QStringLiteral("%COLUMNS%"), zeroColumns());
 }
 
 QList<db::Statement> buildStatements()
@@ -725,6 +735,8 @@ QList<db::Statement> buildStatements()
           lines(QString::fromUtf16(kDiaMaisAbatesEmbedded)) },
         { QStringLiteral("Empresas"),
           lines(QString::fromUtf16(kEmpresasOracle)), lines(QString::fromUtf16(kEmpresasEmbedded)) },
+        { QStringLiteral("DiaAnteriorComLotes"),
+          lines(withLotsOfLine(kDiaAnteriorComLotes)), lines(withLotsOfLine(kDiaAnteriorComLotes)) },
     };
 }
 

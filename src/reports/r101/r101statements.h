@@ -20,6 +20,7 @@ enum class Statement {
     DataEmissao,         // company flag: print the emission date in the footer
     DiaMaisAbates,       // the day with the most slaughtered animals of a line (tool only)
     Empresas,            // every company and whether the user may use it (tool only)
+    DiaAnteriorComLotes, // the last day before a day with lots on the line
 };
 
 // Every statement, in the order of the enum; each named after the query that runs it.
