@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libgl-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev libsqliteodbc   # libsqliteodbc: the ODBC driver "SQLite3" of the ODBC tests
+  libxlsxwriter-dev                     # the preview saves Excel workbooks with it
   fonts-liberation2 poppler-utils
   xvfb xauth
 )

@@ -214,5 +214,11 @@ void TCF_Print_Form7::Preview(QObject *Sender, report::Report *Report)
         if (window)
             window->deleteLater();
     });
+    window->setSaveOffer(PreviewSaveOffer(Report));
     window->Execute(Report);
+}
+
+forms::SaveOffer TCF_Print_Form7::PreviewSaveOffer(report::Report *)
+{
+    return {};
 }

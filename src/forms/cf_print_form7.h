@@ -13,6 +13,7 @@ class QToolButton;
 
 namespace forms {
 class SpeedButton;
+struct SaveOffer;
 }
 namespace report {
 class Report;
@@ -50,6 +51,8 @@ public:
     // Opens the preview window for Report (its device set to the screen by the caller) and
     // returns when the preview is closed.
     void Preview(QObject *Sender, report::Report *Report);
+    // What the preview's "Salvar" offers for Report; the default offer (the PDF) when empty.
+    virtual forms::SaveOffer PreviewSaveOffer(report::Report *Report);
 
     // The printer set-up dialog (page range choice enabled), created on first use.
     QPrintDialog *PrintDialog1();

@@ -1,5 +1,7 @@
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 
+#include "reports/r101/r101save.h"
+
 #include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
@@ -183,6 +185,12 @@ void TF_RResumoDesclassificacoesRastreabilidade::MontaColunas()
 void TF_RResumoDesclassificacoesRastreabilidade::PreencheColunas()
 {
     m_run->PreencheColunas();
+}
+
+forms::SaveOffer TF_RResumoDesclassificacoesRastreabilidade::PreviewSaveOffer(report::Report *Report)
+{
+    Q_UNUSED(Report);   // always ppRelatorio
+    return r101::saveOffer(*m_run, DBLookupComboBoxLinha->currentText());
 }
 
 void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sender)
