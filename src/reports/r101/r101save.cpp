@@ -20,7 +20,7 @@ forms::SaveOffer saveOffer(R101Run &run, const QString &lineDescription)
 {
     const RunParameters p = run.parameters ? run.parameters() : RunParameters{};
     forms::SaveOffer offer{fileBaseName(p), {forms::pdfFormat(run.ppRelatorio())}};
-    offer.formats.append({QStringLiteral("CSV"), QStringLiteral("csv"),
+    offer.formats.append(forms::SaveFormat{QStringLiteral("CSV"), QStringLiteral("csv"),
                           [&run](const QString &fileName, QString *errorString) {
                               return report::writeFileWhole(fileName, matrixCsv(run), errorString);
                           }});
@@ -28,7 +28,7 @@ forms::SaveOffer saveOffer(R101Run &run, const QString &lineDescription)
     // The line as the report's header prints it (LINHA_PRODUCAO).
     const WorkbookContext context{
         QString::number(p.idLinhaProducao, 'f', 0) + QStringLiteral(" - ") + lineDescription, p.dataAbate};
-    offer.formats.append({QStringLiteral("Excel"), QStringLiteral("xlsx"),
+    offer.formats.append(forms::SaveFormat{QStringLiteral("Excel"), QStringLiteral("xlsx"),
                           [&run, context](const QString &fileName, QString *errorString) {
                               return writeWorkbook(daySheet(run), context, fileName, errorString);
                           }});
