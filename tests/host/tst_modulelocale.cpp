@@ -16,6 +16,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr char kChild[] = "--child";
@@ -45,12 +47,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QString>("expected");   // preview, tool, default locale afterwards
-        QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C"} << "1.234,5 1.234,5 restored";
-        QTest::newRow("LANG=POSIX") << QStringList{"LC_ALL=", "LANG=POSIX"} << "1.234,5 1.234,5 restored";
-        QTest::newRow("no language set") << QStringList{"LC_ALL=", "LANG=", "LC_NUMERIC=", "LANGUAGE="}
-                                         << "1.234,5 1.234,5 restored";
-        QTest::newRow("pt_BR") << QStringList{"LC_ALL=pt_BR.UTF-8"} << "1.234,5 1.234,5 restored";
-        QTest::newRow("en_US") << QStringList{"LC_ALL=en_US.UTF-8"} << "1,234.5 1,234.5 restored";
+        QTest::newRow("LC_ALL=C") << QStringList{u"LC_ALL=C"_s} << u"1.234,5 1.234,5 restored"_s;
+        QTest::newRow("LANG=POSIX") << QStringList{u"LC_ALL="_s, u"LANG=POSIX"_s} << u"1.234,5 1.234,5 restored"_s;
+        QTest::newRow("no language set") << QStringList{u"LC_ALL="_s, u"LANG="_s, u"LC_NUMERIC="_s, u"LANGUAGE="_s}
+                                         << u"1.234,5 1.234,5 restored"_s;
+        QTest::newRow("pt_BR") << QStringList{u"LC_ALL=pt_BR.UTF-8"_s} << u"1.234,5 1.234,5 restored"_s;
+        QTest::newRow("en_US") << QStringList{u"LC_ALL=en_US.UTF-8"_s} << u"1,234.5 1,234.5 restored"_s;
     }
 
     void numbersOfTheModulesWindows()

@@ -87,6 +87,14 @@ QStringList sharedStrings(const QString &xml)
     return out;
 }
 
+QStringList strings(std::initializer_list<const char *> texts)
+{
+    QStringList out;
+    for (const char *t : texts)
+        out << QString::fromUtf8(t);
+    return out;
+}
+
 } // namespace
 
 class TestR101Save : public QObject {
@@ -210,12 +218,12 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("typed");   // the name typed into the dialog
         QTest::addColumn<QDate>("day");
-        QTest::newRow("PDF") << "PDF (*.pdf)" << "r101.pdf" << fixture::kDay;
-        QTest::newRow("PDF, several pages") << "PDF (*.pdf)" << "many.pdf" << fixture::kManyLotsDay;
-        QTest::newRow("PDF, suffix added") << "PDF (*.pdf)" << "r101" << fixture::kDay;
-        QTest::newRow("CSV") << "CSV (*.csv)" << "r101.csv" << fixture::kDay;
-        QTest::newRow("CSV, suffix names the type") << "PDF (*.pdf)" << "r101.CSV" << fixture::kDay;
-        QTest::newRow("CSV, a day without lots") << "CSV (*.csv)" << "empty.csv" << QDate(2026, 3, 1);
+        QTest::newRow("PDF") << QStringLiteral("PDF (*.pdf)") << QStringLiteral("r101.pdf") << fixture::kDay;
+        QTest::newRow("PDF, several pages") << QStringLiteral("PDF (*.pdf)") << QStringLiteral("many.pdf") << fixture::kManyLotsDay;
+        QTest::newRow("PDF, suffix added") << QStringLiteral("PDF (*.pdf)") << QStringLiteral("r101") << fixture::kDay;
+        QTest::newRow("CSV") << QStringLiteral("CSV (*.csv)") << QStringLiteral("r101.csv") << fixture::kDay;
+        QTest::newRow("CSV, suffix names the type") << QStringLiteral("PDF (*.pdf)") << QStringLiteral("r101.CSV") << fixture::kDay;
+        QTest::newRow("CSV, a day without lots") << QStringLiteral("CSV (*.csv)") << QStringLiteral("empty.csv") << QDate(2026, 3, 1);
     }
 
     void sameBytesAsTheTool()
@@ -223,7 +231,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, typed);
         QFETCH(QDate, day);
-        const QString folder = m_dir.filePath(QStringLiteral("same-%1").arg(QTest::currentDataTag()));
+        const QString folder = m_dir.filePath(QStringLiteral("same-%1").arg(QString::fromUtf8(QTest::currentDataTag())));
         QVERIFY(QDir().mkpath(folder));
         m_saveAs = QDir(folder).filePath(typed);
         m_type = type;
@@ -264,16 +272,16 @@ private slots:
         QTest::addColumn<QStringList>("merged");
         QTest::addColumn<int>("lastRow");
         QTest::newRow("three lots") << fixture::kDay
-                                    << QStringList{"A1=<absent>", "D1=Animais", "F1=Desclassificações",
+                                    << strings({"A1=<absent>", "D1=Animais", "F1=Desclassificações",
                                                    "N1=Total por Habilitação", "A2=Linha", "C2=Lote",
                                                    "F2=Brinco", "I2=Sequestro", "R2=TOTAL", "A3=number:10",
                                                    "C3=01", "D3=number:15", "E3=UE", "F3=number:1.5",
                                                    "G3=number:1", "R3=number:10", "D5=", "C6=TOTAL",
-                                                   "D6=number:18", "R6=number:13"}
-                                    << QStringList{"D1:E1", "F1:M1", "N1:R1"} << 6;
+                                                   "D6=number:18", "R6=number:13"})
+                                    << strings({"D1:E1", "F1:M1", "N1:R1"}) << 6;
         QTest::newRow("no lots") << QDate(2026, 3, 1)
-                                 << QStringList{"A2=Linha", "E2=Habilitação", "C3=TOTAL", "D3=number:0"}
-                                 << QStringList{"D1:E1", "F1:M1"} << 3;
+                                 << strings({"A2=Linha", "E2=Habilitação", "C3=TOTAL", "D3=number:0"})
+                                 << strings({"D1:E1", "F1:M1"}) << 3;
     }
 
     void workbookReadBack()
@@ -284,7 +292,7 @@ private slots:
         QFETCH(int, lastRow);
         if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
             R101_SKIP_MISSING("unzip is not installed");
-        const QString file = m_dir.filePath(QStringLiteral("%1.xlsx").arg(QTest::currentDataTag()));
+        const QString file = m_dir.filePath(QStringLiteral("%1.xlsx").arg(QString::fromUtf8(QTest::currentDataTag())));
         m_saveAs = file;
         m_type = QStringLiteral("Excel (*.xlsx)");
         saveFromPreview(day);
