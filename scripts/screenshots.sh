@@ -21,10 +21,16 @@ db="${R101_DEMO_DB:-$work/demo.db}"
 [ -f "$db" ] || "$build/app/r101/r101" demo-db "$db" >/dev/null
 
 export LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8 QT_QPA_PLATFORM=offscreen
-# The save dialog opens in the documents folder of a home of its own.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
-"$build/app/r101shots/r101shots" "$db" docs
+# The save dialog shows the folder it opens in: a plant user's home, made for the picture
+# where there is none (and removed after), else one in the work folder.
+home=/home/qualidade
+if [ -e "$home" ] || ! mkdir -p "$home" 2>/dev/null; then
+  home="$work/home"
+  mkdir -p "$home"
+else
+  trap 'rm -rf "$work" "$home"' EXIT
+fi
+HOME="$home" XDG_CONFIG_HOME="$home/.config" "$build/app/r101shots/r101shots" "$db" docs
 
 # The grid's top left corner: 1.1 mm left of the paper's margin, 1.2 mm above the group titles.
 "$build/app/r101/r101" pdf --db "$db" --line 1 --date busiest --locale pt_BR -o "$work/r101.pdf"

@@ -23,7 +23,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QPixmap>
+#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -52,8 +54,13 @@ int main(int argc, char **argv)
         std::fputs("usage: r101shots DEMO.db OUTPUT-FOLDER [WORKBOOK-FOLDER]\n", stderr);
         return 2;
     }
-    // As the module's own application object sets them.
+    // As the module's own application object sets them: numbers, and Qt's texts in the
+    // user's language.
     QLocale::setDefault(logic::systemNumberLocale());
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     const QDir out(args.at(2));
 
     embedded::install();
