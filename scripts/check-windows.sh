@@ -19,6 +19,9 @@
 # Where the kernel refuses i386 programs ("Exec format error"), 32-bit Wine runs in a private
 # user and mount namespace with binfmt_misc sending i386 programs to qemu-i386.
 #
+# Exit status: 0 all checks pass; 77 the build and the static checks pass but 32-bit Wine does
+# not start on this machine (its first error is printed), so nothing ran under Wine; else 1.
+#
 # Usage: scripts/check-windows.sh [--prepare | --cache-status]
 #   --prepare        only install the tools and build the Qt and SQLite cache (the slow part)
 #   --cache-status   builds and installs nothing: exit 0 when the cache is complete and its
@@ -42,7 +45,9 @@ cache_nice=${NICE:-19}
 nice=${NICE:-10}
 triplet=i686-w64-mingw32
 toolchain=$here/cmake/mingw-i686.cmake
-qt_patch=$here/scripts/windows/qt6-base-printengine-direct2d.patch
+# Mends of Debian's qtbase source for this build, applied in this order.
+qt_patches=("$here/scripts/windows/qt6-base-printengine-direct2d.patch"
+            "$here/scripts/windows/qt6-base-windows-no-wintab.patch")
 mode=${1:-check}
 case "$mode" in
     check|--prepare|--cache-status) ;;
@@ -133,7 +138,7 @@ qt_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF)
-qt_stamp="qt6-base $(basename "$qt_src") dsc:$qt_dsc patch:$(sha256sum "$qt_patch" | cut -c1-16) flags:${qt_flags[*]} cc:$cxx_version sqlite:$(printf '%s' "$sqlite_stamp" | sha256sum | cut -c1-16)"
+qt_stamp="qt6-base $(basename "$qt_src") dsc:$qt_dsc patch:$(cat "${qt_patches[@]}" | sha256sum | cut -c1-16) flags:${qt_flags[*]} cc:$cxx_version sqlite:$(printf '%s' "$sqlite_stamp" | sha256sum | cut -c1-16)"
 # Complete when both stamps match what this run would build from.
 if [ "$mode" = --cache-status ]; then
     if [ "$sqlite_src" = - ] || [ "$qt_src" = - ]; then
@@ -168,10 +173,12 @@ fi
 
 if [ "$(cat "$qt_prefix/.stamp" 2>/dev/null)" != "$qt_stamp" ]; then
     step "building Qt $qt_version for Windows (i686) from $(basename "$qt_src"): the long part"
-    if [ ! -f "$qt_src/.r101-patched" ]; then
-        patch -d "$qt_src" -p1 --forward <"$qt_patch" || fail "applying $(basename "$qt_patch")"
-        touch "$qt_src/.r101-patched"
-    fi
+    # A patch that reverses cleanly is applied already: the build folder stays valid.
+    for qt_patch in "${qt_patches[@]}"; do
+        if ! patch -d "$qt_src" -p1 -R --dry-run --silent <"$qt_patch" >/dev/null 2>&1; then
+            patch -d "$qt_src" -p1 --forward --silent <"$qt_patch" || fail "applying $(basename "$qt_patch")"
+        fi
+    done
     rm -rf "$qt_prefix"
     mkdir -p "$cache/qt-build"
     started=$(date +%s)
@@ -318,7 +325,16 @@ timed() {  # label command...: runs, prints the result and the seconds
 }
 status=0
 if [ ! -f "\$WINEPREFIX/.complete" ]; then
-    timed "creating the Wine prefix (32-bit)" wine wineboot -i >/dev/null 2>&1 && touch "\$WINEPREFIX/.complete" || status=1
+    # The first 32-bit Wine process: where it cannot start, nothing after it can, so the
+    # Wine steps end here with Wine's own first error line and status 77.
+    if timed "creating the Wine prefix (32-bit)" env WINEDEBUG=err+all \\
+            sh -c 'exec wine wineboot -i >"\$1" 2>&1' sh "$wine_dir/wineboot.txt"; then
+        touch "\$WINEPREFIX/.complete"
+    else
+        wineserver -k 2>/dev/null
+        printf '%s\n' "\$(grep -m1 'err:' "$wine_dir/wineboot.txt" || tail -n 1 "$wine_dir/wineboot.txt")" >"$wine_dir/wine-cannot-start.txt"
+        exit 77
+    fi
 fi
 host="$wine_dir/host"
 db=\$(winpath "$wine_dir/demo.db")
@@ -340,6 +356,13 @@ chmod +x "$wine_dir/steps.sh"
 step "under Wine on a virtual display (Xvfb)"
 wine_status=0
 "${i386_run[@]}" xvfb-run -a -s "-screen 0 1600x1200x24" "$wine_dir/steps.sh" || wine_status=1
+if [ -f "$wine_dir/wine-cannot-start.txt" ]; then
+    # Not a fault of the module: this machine cannot run 32-bit Windows programs. The build
+    # and the static checks above passed; say so and leave with 77, "not checked".
+    step "the Wine steps did not run: 32-bit Wine does not start on this machine ($(cat "$wine_dir/wine-cannot-start.txt"))"
+    rm -rf "$cache/wineprefix"
+    exit 77
+fi
 
 # The screenshots, as PNG.
 for shot in r101-window-wine r101-preview-wine; do
