@@ -9,6 +9,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev libsqliteodbc   # libsqliteodbc: the ODBC driver "SQLite3" of the ODBC tests
+  libxlsxwriter-dev                     # the preview saves Excel workbooks with it
   fonts-liberation2 poppler-utils
   xvfb xauth openbox x11-utils libxcb1-dev   # openbox: the window manager of the tests that need one
 )

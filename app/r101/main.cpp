@@ -35,7 +35,10 @@ const std::vector<cli::Command> &commands()
 {
     static const std::vector<cli::Command> all{ demoDbCommand(), summaryCommand(), linesCommand(),
                                                 pdfCommand(),    matrixCommand(),  checkCommand(),
-                                                trendCommand() };
+#ifdef R101_WITH_TRENDS
+                                                trendCommand()
+#endif
+    };
     return all;
 }
 

@@ -188,6 +188,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     layout->setSpacing(0);
 
     buildToolBar();
+    buildSaveButton();
     layout->addWidget(ToolBar1);
 
     ppViewer1 = new report::Viewer(this);

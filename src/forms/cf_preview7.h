@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/previewsave.h"
 #include "widgets/notifyevent.h"
 
 #include <QDialog>
@@ -56,6 +57,11 @@ public:
     void SpeedButton1Click(QObject *Sender);
     void SpeedButton2Click(QObject *Sender);
 
+    // "Salvar" (also Ctrl+S): the report to a file, in the formats its window offers
+    // (previewsave.cpp); without an offer, the PDF.
+    void B_SalvarClick(QObject *Sender);
+    void setSaveOffer(const forms::SaveOffer &offer);
+
     report::Viewer *ppViewer1 = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *L_Status = nullptr;
@@ -81,6 +87,8 @@ public:
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
+    forms::SpeedButton *B_Salvar = nullptr;
+    QAction *Salvar1 = nullptr;
 
     // True once the report has been generated since the window was last shown.
     bool executed() const { return Executed; }
@@ -122,6 +130,7 @@ private:
     void saveWindowSize();
     bool pageFieldShowsPage() const;
     void followOpenerState();
+    void buildSaveButton();
     forms::SpeedButton *addPageButton(const QString &name, const QString &hint, int glyph, int left,
                                       void (TCF_Preview7::*handler)(QObject *));
     QAction *addMenuItem(const QString &name, const QString &caption, const QKeySequence &shortcut,
@@ -135,6 +144,7 @@ private:
     QPointer<QWidget> m_opener;
     QString m_statusNote;
     bool m_minimisingTogether = false;
+    forms::SaveOffer m_saveOffer;
 };
 
 // The preview window last created (by TCF_Print_Form7::Preview or a report's run); cleared

@@ -216,5 +216,11 @@ void TCF_Print_Form7::Preview(QObject *Sender, report::Report *Report)
     });
     window->setOpener(this);
     window->setStatusNote(m_previewNote);
+    window->setSaveOffer(PreviewSaveOffer(Report));
     window->Execute(Report);
+}
+
+forms::SaveOffer TCF_Print_Form7::PreviewSaveOffer(report::Report *)
+{
+    return {};
 }

@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace forms {
 class SpeedButton;
+struct SaveOffer;
 }
 namespace report {
 class Report;
@@ -55,6 +56,8 @@ public:
     // A remark the next previews show in their status line beside the viewer's status; an
     // empty text shows none.
     void setPreviewNote(const QString &note) { m_previewNote = note; }
+    // What the preview's "Salvar" offers for Report; the default offer (the PDF) when empty.
+    virtual forms::SaveOffer PreviewSaveOffer(report::Report *Report);
 
     // The printer set-up dialog (page range choice enabled), created on first use.
     QPrintDialog *PrintDialog1();

@@ -1,6 +1,7 @@
 #include "host/moduleapplication.h"
 
 #include "platform/report/moduledir.h"
+#include "logic/numberlocale.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -10,6 +11,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -23,6 +25,8 @@ namespace module {
 namespace {
 
 QApplication *g_ownApplication = nullptr;
+// The default locale before the module's application object changed it; restored with it.
+std::optional<QLocale> g_previousLocale;
 
 QPointer<QWidget> &applicationWindowRef()
 {
@@ -94,6 +98,11 @@ QApplication *createOwnApplication()
     argc = hasDisplay() ? 1 : 3;
 #endif
     g_ownApplication = new QApplication(argc, argv);
+    // Numbers in the module's windows then read as in the report tool's files on this machine.
+    if (const QLocale numbers = logic::systemNumberLocale(); numbers != QLocale::system()) {
+        g_previousLocale = QLocale();
+        QLocale::setDefault(numbers);
+    }
     loadQtTranslations(*g_ownApplication);
     return g_ownApplication;
 }
@@ -142,6 +151,10 @@ void releaseModuleApplication()
     QApplication *app = g_ownApplication;
     g_ownApplication = nullptr;
     delete app;
+    if (g_previousLocale) {
+        QLocale::setDefault(*g_previousLocale);
+        g_previousLocale.reset();
+    }
 }
 
 } // namespace module

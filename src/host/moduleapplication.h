@@ -8,7 +8,9 @@ namespace module {
 // The module's application object: the host's QApplication when it has one, otherwise one
 // the module creates (once) and deletes at finalisation. Widgets exist only after it. An
 // application the module creates shows Qt's own texts in the language of the default
-// locale; a host's application is left as the host set it up.
+// locale, and under the C/POSIX locale of a bare environment formats numbers with Brazilian
+// separators, as the report tool does (the default locale is restored at finalisation); a
+// host's application is left as the host set it up.
 // Throws std::runtime_error when the host runs a non-GUI application object, under which no
 // window can be created, and (Linux) when the module would have to create the application
 // object on a thread other than the process's main thread.

@@ -5,8 +5,6 @@
 #include "r101window.h"
 
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
-#include "reports/r101/r101headless.h"
-#include "session/sessionsetup.h"
 
 #include "forms/cf_preview7.h"
 #include "widgets/dateedit.h"
@@ -185,41 +183,6 @@ private slots:
         QCOMPARE(m_previewPages, 1);
         QVERIFY(w->ppRelatorio().pages().at(0).ops.isEmpty());
         QVERIFY(!w->ImprimiDataEmissao());
-    }
-
-    // Pictures of the window and its preview on a demo day for the documentation; runs only
-    // when R101_SCREENSHOT_DB (a demo database) and R101_SCREENSHOT_DIR are set.
-    void screenshots()
-    {
-        const QString dbPath = qEnvironmentVariable("R101_SCREENSHOT_DB");
-        const QString outDir = qEnvironmentVariable("R101_SCREENSHOT_DIR");
-        if (dbPath.isEmpty() || outDir.isEmpty())
-            QSKIP("R101_SCREENSHOT_DB and R101_SCREENSHOT_DIR not set");
-        // Connected as the module connects, so the company's logo shows.
-        auto conn = std::make_unique<db::Connection>(QStringLiteral("r101_screenshots"));
-        conn->setParam(QStringLiteral("Database"), QStringLiteral("sqlite:") + dbPath);
-        conn->setParam(QStringLiteral("User_Name"), QStringLiteral("DEMO"));
-        conn->setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
-        conn->afterConnect = [](db::Connection &c) { session::runSessionSetup(c); };
-        conn->open();
-        const QDate day = r101::busiestDay(*conn, 1);
-        auto w = fixture::openR101Window(*conn);
-        fixture::chooseLineAndDay(*w, 1, day);
-        QTest::qWait(200);
-        QVERIFY(w->grab().save(QDir(outDir).filePath(QStringLiteral("r101-window.png"))));
-
-        forms::ExecHook previous = forms::setExecHook([&](QDialog *dialog) {
-            dialog->setWindowState(Qt::WindowNoState);
-            dialog->resize(1400, 900);
-            dialog->show();
-            QTest::qWait(300);
-            dialog->grab().save(QDir(outDir).filePath(QStringLiteral("r101-preview.png")));
-            dialog->close();
-            return 0;
-        });
-        w->B_Visualiza->Click();
-        forms::setExecHook(previous);
-        QVERIFY(QFileInfo::exists(QDir(outDir).filePath(QStringLiteral("r101-preview.png"))));
     }
 
     // The date typed into "Data do Abate" is the date of the run, however it was typed; an

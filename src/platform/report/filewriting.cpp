@@ -1,7 +1,9 @@
 #include "platform/report/filewriting.h"
 
+#include <QDir>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +48,13 @@ bool writeAll(QIODevice &device, const QByteArray &bytes)
         done += n;
     }
     return true;
+}
+
+QString documentsFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    return folder;
 }
 
 bool writeFileWhole(const QString &fileName, const QByteArray &bytes, QString *errorString)

@@ -17,4 +17,8 @@ bool writeAll(QIODevice &device, const QByteArray &bytes);
 // *errorString holds the system's reason.
 bool writeFileWhole(const QString &fileName, const QByteArray &bytes, QString *errorString);
 
+// The user's documents folder, where files are offered by default; created when missing, so
+// that a file dialog opened there does not start in a folder that does not exist.
+QString documentsFolder();
+
 } // namespace report

@@ -189,6 +189,7 @@ void Generator::startPage()
         placeBlock(std::move(b), m_y);
         m_y += height;
     }
+    m_headerOps = int(m_page.ops.size());
     m_bodyTop = m_y;
 }
 
@@ -200,7 +201,7 @@ void Generator::finishPage()
         const double top = setup.paperSizeMm().height() - setup.margins.bottom() - footer->height();
         placeBlock(layoutStatic(footer, setup.margins.left()), top);
     }
-    joinFrames(m_page, kJoinEdgesMm);
+    joinFrames(m_page, kJoinEdgesMm, m_headerOps);
     m_pages << std::move(m_page);
 }
 

@@ -19,6 +19,13 @@ class Report;
 class SubReport;
 class TextElement;
 
+// Sets the frame of every outlined rectangle of the page (joinFrames of page.h): box edges
+// that form one boundary (within joinMm of each other, side by side for longer than that)
+// are stroked as one rule, in clusters no wider than joinMm, so every edge stays within
+// joinMm / 2 of its place. The first fixedOps operations (the page header) are joined among
+// themselves first and keep their rules, so they print alike on every page.
+void joinFrames(Page &page, double joinMm, int fixedOps);
+
 // Lays out one generation of a report into pages. Positions are millimetres on the paper.
 class Generator {
 public:
@@ -65,6 +72,7 @@ private:
     Page m_page;
     double m_y = 0.0;          // next free position on the page
     double m_bodyTop = 0.0;    // first position below the header on the current page
+    int m_headerOps = 0;       // operations of the current page's header, first on the page
     QVector<Deferred> m_deferred;
     TextMeasure m_measure;
 };

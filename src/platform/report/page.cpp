@@ -1,11 +1,14 @@
 #include "platform/report/page.h"
 
+#include "platform/report/generator_p.h"
+
 #include <QFont>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -61,34 +64,132 @@ QPen rulePen(const QColor &color, double width)
     return pen;
 }
 
-// Each value mapped to the middle of its group: sorted values chain into one group while
-// neighbours are at most joinMm apart.
-class EdgeGroups {
+// Box edges of one direction joined into shared rules. Two edges are one boundary when they
+// lie within the join window of each other and run side by side for longer than the window
+// (rows that overlap by the layouts' 0.01 in only share a corner). Boundaries are joined in
+// clusters, closest first, and a cluster never spans more than the window: its rule, at the
+// cluster's middle, stays within half the window of each of its edges, so no chain of
+// neighbouring boundaries can walk a box away from its place. Fixed edges (the page header's)
+// are joined among themselves first and keep their rules whatever else the page holds, so the
+// header prints the same on every page.
+class EdgeClusters {
 public:
-    EdgeGroups(std::vector<double> values, double joinMm)
+    struct Edge {
+        double pos;     // millimetres across the rule
+        double from;    // millimetres along it
+        double to;
+        bool fixed;
+    };
+
+    EdgeClusters(std::vector<Edge> edges, double joinMm)
+        : m_edges(std::move(edges)), m_join(joinMm), m_parent(m_edges.size()), m_lo(m_edges.size()),
+          m_hi(m_edges.size()), m_rule(m_edges.size(), kFree)
     {
-        std::sort(values.begin(), values.end());
-        values.erase(std::unique(values.begin(), values.end()), values.end());
-        for (size_t first = 0; first < values.size();) {
-            size_t last = first;
-            while (last + 1 < values.size() && values[last + 1] - values[last] <= joinMm)
-                ++last;
-            const double middle = (values[first] + values[last]) / 2;
-            for (size_t i = first; i <= last; ++i)
-                m_map.emplace_back(values[i], middle);
-            first = last + 1;
+        for (size_t i = 0; i < m_edges.size(); ++i) {
+            m_parent[i] = i;
+            m_lo[i] = m_hi[i] = m_edges[i].pos;
+        }
+        const std::vector<Link> links = boundaries();
+        for (const Link &l : links) {
+            if (m_edges[l.a].fixed && m_edges[l.b].fixed)
+                merge(l.a, l.b);
+        }
+        for (size_t i = 0; i < m_edges.size(); ++i) {
+            if (m_edges[i].fixed && root(i) == i)
+                m_rule[i] = (m_lo[i] + m_hi[i]) / 2;
+        }
+        for (const Link &l : links) {
+            if (!m_edges[l.a].fixed || !m_edges[l.b].fixed)
+                merge(l.a, l.b);
         }
     }
 
-    double operator()(double v) const
+    // Where edge i is stroked.
+    double rule(size_t i)
     {
-        const auto it = std::lower_bound(m_map.begin(), m_map.end(), v,
-                                         [](const auto &entry, double x) { return entry.first < x; });
-        return it != m_map.end() && it->first == v ? it->second : v;
+        const size_t r = root(i);
+        return m_rule[r] == kFree ? (m_lo[r] + m_hi[r]) / 2 : m_rule[r];
     }
 
 private:
-    std::vector<std::pair<double, double>> m_map;
+    static constexpr double kFree = std::numeric_limits<double>::infinity();
+    static constexpr double kSlack = 1e-9;   // millimetres of rounding in computed positions
+
+    struct Link {
+        size_t a;
+        size_t b;
+        double distance;
+        double overlap;
+    };
+
+    std::vector<Link> boundaries() const
+    {
+        std::vector<size_t> order(m_edges.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [this](size_t a, size_t b) { return m_edges[a].pos < m_edges[b].pos; });
+        std::vector<Link> links;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Edge &a = m_edges[order[i]];
+            for (size_t j = i + 1; j < order.size(); ++j) {
+                const Edge &b = m_edges[order[j]];
+                if (b.pos - a.pos > m_join + kSlack)
+                    break;
+                const double overlap = std::min(a.to, b.to) - std::max(a.from, b.from);
+                if (overlap > m_join)
+                    links.push_back({order[i], order[j], b.pos - a.pos, overlap});
+            }
+        }
+        // Closest first; of equally close ones the longer boundary, then the layout's order.
+        std::sort(links.begin(), links.end(), [](const Link &x, const Link &y) {
+            if (x.distance != y.distance)
+                return x.distance < y.distance;
+            if (x.overlap != y.overlap)
+                return x.overlap > y.overlap;
+            return std::minmax(x.a, x.b) < std::minmax(y.a, y.b);
+        });
+        return links;
+    }
+
+    size_t root(size_t i)
+    {
+        while (m_parent[i] != i)
+            i = m_parent[i] = m_parent[m_parent[i]];
+        return i;
+    }
+
+    void merge(size_t a, size_t b)
+    {
+        size_t ra = root(a);
+        size_t rb = root(b);
+        if (ra == rb)
+            return;
+        const double lo = std::min(m_lo[ra], m_lo[rb]);
+        const double hi = std::max(m_hi[ra], m_hi[rb]);
+        if (m_rule[ra] != kFree && m_rule[rb] != kFree)
+            return;   // two rules already fixed
+        if (m_rule[rb] != kFree)
+            std::swap(ra, rb);
+        if (m_rule[ra] != kFree) {
+            // Joining a fixed rule: every edge stays within half the window of it.
+            const double rule = m_rule[ra];
+            if (rule - lo > m_join / 2 + kSlack || hi - rule > m_join / 2 + kSlack)
+                return;
+        } else if (hi - lo > m_join + kSlack) {
+            return;
+        }
+        m_parent[rb] = ra;
+        m_lo[ra] = lo;
+        m_hi[ra] = hi;
+    }
+
+    std::vector<Edge> m_edges;
+    double m_join;
+    std::vector<size_t> m_parent;
+    std::vector<double> m_lo;
+    std::vector<double> m_hi;
+    std::vector<double> m_rule;   // fixed rule of a cluster's root; kFree when not fixed
 };
 
 // The device fonts of one page, made once per distinct font.
@@ -119,22 +220,34 @@ bool outlined(const DrawOp &op)
 
 void joinFrames(Page &page, double joinMm)
 {
-    std::vector<double> xs;
-    std::vector<double> ys;
-    for (const DrawOp &op : std::as_const(page.ops)) {
+    joinFrames(page, joinMm, 0);
+}
+
+void joinFrames(Page &page, double joinMm, int fixedOps)
+{
+    // Edges 2k and 2k + 1 of each direction belong to the k-th outlined box.
+    std::vector<EdgeClusters::Edge> xs;
+    std::vector<EdgeClusters::Edge> ys;
+    std::vector<int> boxes;
+    for (int i = 0; i < int(page.ops.size()); ++i) {
+        const DrawOp &op = page.ops.at(i);
         if (!outlined(op))
             continue;
-        xs.insert(xs.end(), {op.rect.left(), op.rect.right()});
-        ys.insert(ys.end(), {op.rect.top(), op.rect.bottom()});
+        const QRectF &r = op.rect;
+        const bool fixed = i < fixedOps;
+        xs.insert(xs.end(), {{r.left(), r.top(), r.bottom(), fixed}, {r.right(), r.top(), r.bottom(), fixed}});
+        ys.insert(ys.end(), {{r.top(), r.left(), r.right(), fixed}, {r.bottom(), r.left(), r.right(), fixed}});
+        boxes.push_back(i);
     }
-    const EdgeGroups x(std::move(xs), joinMm);
-    const EdgeGroups y(std::move(ys), joinMm);
+    EdgeClusters x(std::move(xs), joinMm);
+    EdgeClusters y(std::move(ys), joinMm);
     for (DrawOp &op : page.ops) {
-        if (op.kind != DrawOp::Rect)
-            continue;
-        op.frame = outlined(op) ? QRectF(QPointF(x(op.rect.left()), y(op.rect.top())),
-                                         QPointF(x(op.rect.right()), y(op.rect.bottom())))
-                                : op.rect;
+        if (op.kind == DrawOp::Rect)
+            op.frame = op.rect;
+    }
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        page.ops[boxes[k]].frame = QRectF(QPointF(x.rule(2 * k), y.rule(2 * k)),
+                                          QPointF(x.rule(2 * k + 1), y.rule(2 * k + 1)));
     }
 }
 

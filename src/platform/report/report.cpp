@@ -9,7 +9,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopedValueRollback>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -67,11 +66,13 @@ QSizeF PrinterSetup::paperSizeMm() const
     return orientation == QPageLayout::Landscape ? portrait.transposed() : portrait;
 }
 
+// The documents folder is created when missing: the print dialog's print-to-file field
+// must not offer a file in a folder that does not exist.
 QString PrinterSetup::resolvedPrintFileName() const
 {
     QString name = printFileName;
-    name.replace(QStringLiteral("($MyDocuments)"),
-                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (name.contains(QStringLiteral("($MyDocuments)")))
+        name.replace(QStringLiteral("($MyDocuments)"), documentsFolder());
     return QDir::cleanPath(name);
 }
 

@@ -1,7 +1,10 @@
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 
+#include "reports/r101/r101save.h"
+#ifdef R101_WITH_TRENDS
 #include "reports/r101/f_rtendenciadesclassificacoes.h"
 #include "reports/r101/r101trendlayout.h"
+#endif
 
 #include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
@@ -77,12 +80,14 @@ TF_RResumoDesclassificacoesRastreabilidade::TF_RResumoDesclassificacoesRastreabi
 
     // One handler for both commands; the guard installed at creation sits in front of it.
     B_Imprime->setOnClick([this](QObject *sender) { B_VisualizaClick(sender); });
+#ifdef R101_WITH_TRENDS
     B_Tendencia = addCommandButton(QStringLiteral("B_Tendencia"), QStringLiteral("&Tendência"),
                                    QStringLiteral("Tendência das desclassificações por dia, semana ou mês"));
     B_Tendencia->setAccessibleName(QStringLiteral("Tendência"));
     B_Tendencia->setOnClick([this](QObject *sender) {
         runGuarded([this](QObject *s) { B_TendenciaClick(s); }, sender);
     });
+#endif
 
     m_run->parameters = [this] { return parameters(); };
     db::Connection *conn = &connection;
@@ -258,6 +263,12 @@ QString TF_RResumoDesclassificacoesRastreabilidade::emptyDayMessage()
     return text;
 }
 
+forms::SaveOffer TF_RResumoDesclassificacoesRastreabilidade::PreviewSaveOffer(report::Report *Report)
+{
+    Q_UNUSED(Report);   // always ppRelatorio
+    return r101::saveOffer(*m_run, DBLookupComboBoxLinha->currentText());
+}
+
 void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
@@ -293,6 +304,7 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_VisualizaClick(QObject *Sende
 void TF_RResumoDesclassificacoesRastreabilidade::B_TendenciaClick(QObject *Sender)
 {
     Q_UNUSED(Sender);
+#ifdef R101_WITH_TRENDS
     QVector<TF_RTendenciaDesclassificacoes::Line> lines;
     for (int i = 0; i < DBLookupComboBoxLinha->count(); ++i)
         lines.append({ DBLookupComboBoxLinha->itemData(i).toDouble(), DBLookupComboBoxLinha->itemText(i) });
@@ -317,4 +329,5 @@ void TF_RResumoDesclassificacoesRastreabilidade::B_TendenciaClick(QObject *Sende
     };
     window->Atualiza();
     forms::execModal(window.get());
+#endif
 }

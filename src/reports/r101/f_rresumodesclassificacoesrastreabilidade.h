@@ -42,6 +42,8 @@ public:
     void FormShow(QObject *Sender);
     // Handler of both B_Visualiza and B_Imprime.
     void B_VisualizaClick(QObject *Sender) override;
+    // The preview saves the report as PDF, the day's spreadsheet as CSV and as a workbook.
+    forms::SaveOffer PreviewSaveOffer(report::Report *Report) override;
     void MontaColunas();
     void PreencheColunas();
     // Opens the trend window (modal) on the chosen line, the last 12 weeks up to the date.

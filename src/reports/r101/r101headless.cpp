@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "logic/counttext.h"
+#include "logic/numberlocale.h"
 
 #include <QRegularExpression>
 
@@ -121,10 +122,7 @@ QString noLinesText(const QString &user)
 
 QLocale reportLocale(const QString &name)
 {
-    if (!name.isEmpty())
-        return QLocale(name);
-    const QLocale system = QLocale::system();
-    return system.language() == QLocale::C ? QLocale(QLocale::Portuguese, QLocale::Brazil) : system;
+    return name.isEmpty() ? logic::systemNumberLocale() : QLocale(name);
 }
 
 QDate busiestDay(db::Connection &connection, double line, int *animals)

@@ -161,40 +161,63 @@ QByteArray matrixJson(R101Run &run, const MatrixContext &context)
     return QJsonDocument(doc).toJson(QJsonDocument::Indented);
 }
 
-QByteArray matrixCsv(R101Run &run)
+DaySheet daySheet(R101Run &run)
 {
     const RunParameters p = runParameters(run);
-    const QString line = QString::number(p.idLinhaProducao, 'f', 0);
-    const QString day = isoDay(p);
     const int columns = computedColumns(run);
-    QStringList lines;
-    QStringList head{ QStringLiteral("Linha"), QStringLiteral("Data"), QStringLiteral("Lote"),
-                      QStringLiteral("Recebidos"), QStringLiteral("Habilitação") };
-    for (const PrintedColumn &c : printedColumns(run))
-        head << csvField(c.caption);
-    lines << head.join(QLatin1Char(';'));
+    DaySheet sheet;
+    sheet.titles = QStringList{ QStringLiteral("Linha"), QStringLiteral("Data"), QStringLiteral("Lote"),
+                                QStringLiteral("Recebidos"), QStringLiteral("Habilitação") };
+    const QString animais = labelText(run, QStringLiteral("ppLabel6"));
+    sheet.groups = QStringList{ QString(), QString(), QString(), animais, animais };
+    for (const PrintedColumn &c : printedColumns(run)) {
+        sheet.titles << c.caption;
+        sheet.groups << c.group;
+    }
 
     double receivedSum = 0;
     QVector<double> sums(columns, 0.0);
     db::ClientDataSet &cds = run.cds_Relatorio;
     forEachLot(cds, [&] {
         const db::Field received = cds.fieldByName(kRecebido);
-        QStringList row{ line, day, csvField(cds.fieldByName(kLote).asString()),
-                         received.isNull() ? QString() : csvNumber(received.asFloat()),
-                         csvField(cds.fieldByName(kDestino).asString()) };
+        QVector<QVariant> row{ p.idLinhaProducao, p.dataAbate, cds.fieldByName(kLote).asString(),
+                               received.isNull() ? QVariant() : QVariant(received.asFloat()),
+                               cds.fieldByName(kDestino).asString() };
         receivedSum += received.asFloat();
         for (int n = 1; n <= columns; ++n) {
             const double v = cds.fieldByName(column(n)).asFloat();
             sums[n - 1] += v;
-            row << csvNumber(v);
+            row << v;
         }
-        lines << row.join(QLatin1Char(';'));
+        sheet.rows << row;
     });
-    QStringList total{ line, day, kTotal, csvNumber(receivedSum), QString() };
+    QVector<QVariant> total{ p.idLinhaProducao, p.dataAbate, kTotal, receivedSum, QString() };
     for (double s : sums)
-        total << csvNumber(s);
-    lines << total.join(QLatin1Char(';'));
+        total << s;
+    sheet.rows << total;
+    return sheet;
+}
 
+QByteArray matrixCsv(R101Run &run)
+{
+    const DaySheet sheet = daySheet(run);
+    QStringList lines;
+    QStringList head;
+    for (const QString &title : sheet.titles)
+        head << csvField(title);
+    lines << head.join(QLatin1Char(';'));
+    for (const QVector<QVariant> &row : sheet.rows) {
+        QStringList fields;
+        for (const QVariant &cell : row) {
+            if (cell.typeId() == QMetaType::Double)
+                fields << csvNumber(cell.toDouble());
+            else if (cell.typeId() == QMetaType::QDate)
+                fields << cell.toDate().toString(Qt::ISODate);
+            else
+                fields << csvField(cell.toString());
+        }
+        lines << fields.join(QLatin1Char(';'));
+    }
     return csvDocument(lines);
 }
 

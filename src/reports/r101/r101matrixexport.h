@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 namespace r101 {
@@ -33,7 +34,20 @@ struct MatrixContext {
 // pair each computed column with its header, so a reader needs no join.
 QByteArray matrixJson(R101Run &run, const MatrixContext &context);
 
-// The day's spreadsheet, laid out as the printed report: UTF-8 with BOM, ';' between fields,
+// The day's spreadsheet as a table, laid out as the printed report: the column titles
+// "Linha", "Data", "Lote", "Recebidos", "Habilitação" and the printed column captions, with
+// the group title printed over each column ("Animais" over "Recebidos" and "Habilitação",
+// empty over the first three); one row per lot (the line key, the day, the lot number as
+// printed, the animals received or null, the lot's habilitation, its cells) and a last
+// "TOTAL" row. Cells are doubles (numbers), QDate (the day), QString (text) or null.
+struct DaySheet {
+    QStringList titles;
+    QStringList groups;
+    QVector<QVector<QVariant>> rows;
+};
+DaySheet daySheet(R101Run &run);
+
+// The day's spreadsheet, laid out as the printed report (daySheet): UTF-8 with BOM, ';' between fields,
 // CRLF line ends, decimal comma, no thousands grouping. Header line
 // "Linha;Data;Lote;Recebidos;Habilitação;" then the printed column captions (they differ from
 // day to day); one line per lot carrying the line key and the day (yyyy-mm-dd) and the lot
