@@ -45,7 +45,8 @@ void withPreview(Window &w, const std::function<void(TCF_Preview7 *)> &shoot)
         preview->setWindowState(Qt::WindowNoState);
         preview->resize(1400, 860);
         preview->show();
-        QTest::qWaitForWindowActive(preview);
+        if (!QTest::qWaitForWindowActive(preview))
+            qWarning("readershots: the preview did not become active; the picture may show it unfocused");
         if (!preview->executed())
             preview->NumEdit1Enter(preview);
         wait(300);
@@ -88,7 +89,8 @@ int main(int argc, char **argv)
     const QDate busiest = r101::busiestDay(conn, 1);
     std::unique_ptr<Window> w(TCF_Global_Form7::Create<Window>(conn, nullptr));
     w->show();
-    QTest::qWaitForWindowExposed(w.get());
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        qWarning("readershots: the report window was not exposed");
     w->DBLookupComboBoxLinha->setCurrentIndex(w->DBLookupComboBoxLinha->findData(1.0));
     bool ok = true;
 

@@ -249,7 +249,7 @@ void TF_RTendenciaDesclassificacoes::B_ImprimeClick(QObject *Sender)
     command([this] {
         auto l = layout();
         l->ppRelatorio.setDeviceType(report::dtPrinter);
-        l->ppRelatorio.Print();
+        l->ppRelatorio.Print().raiseOnFailure();
     });
 }
 
