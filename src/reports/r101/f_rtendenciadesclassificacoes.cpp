@@ -181,10 +181,10 @@ void TF_RTendenciaDesclassificacoes::showFigures()
     GridFiguras->setVisible(!f.empty());
 
     QChart *old = ChartView->chart();
-    QChart *chart = r101::createTrendChart(f, 1.5);
+    const QLocale locale;
+    QChart *chart = r101::createTrendChart(f, locale, 1.5);
     chart->setTitle(QStringLiteral("%1 — %2").arg(f.lineCaption, windowTitle()));
     // Hovering a bar shows its caption, bucket and value.
-    const QLocale locale;
     for (QAbstractSeries *series : chart->series()) {
         auto *bars = qobject_cast<QStackedBarSeries *>(series);
         if (!bars)

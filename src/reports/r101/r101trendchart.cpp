@@ -30,11 +30,14 @@ QFont chartFont(double points, bool bold = false)
 
 } // namespace
 
-QChart *createTrendChart(const TrendFigures &f, double fontScale)
+QChart *createTrendChart(const TrendFigures &f, const QLocale &locale, double fontScale)
 {
     const auto font = [fontScale](double points, bool bold = false) { return chartFont(points * fontScale, bold); };
     auto chart = std::make_unique<QChart>();
     chart->setAnimationOptions(QChart::NoAnimation);
+    // Axis labels in the report's numbers (4,5 %), as the table prints them.
+    chart->setLocale(locale);
+    chart->setLocalizeNumbers(true);
     chart->setBackgroundRoundness(0);
     chart->setDropShadowEnabled(false);
     chart->setMargins(QMargins(2, 2, 2, 2));
@@ -94,7 +97,7 @@ QChart *createTrendChart(const TrendFigures &f, double fontScale)
     percent->setTitleText(QStringLiteral("% desclassificado"));
     percent->setTitleFont(font(7, true));
     percent->setLabelsFont(font(7));
-    percent->setLabelFormat(QStringLiteral("%.1f %%"));
+    percent->setLabelFormat(QStringLiteral("%.1f"));   // the title says per cent
     percent->setRange(0, top > 0 ? top * 1.1 : 1);
     percent->setGridLineVisible(false);
     chart->addAxis(percent, Qt::AlignRight);
@@ -102,11 +105,11 @@ QChart *createTrendChart(const TrendFigures &f, double fontScale)
     return chart.release();
 }
 
-void paintTrendChart(const TrendFigures &figures, QPainter &painter, const QRectF &target,
+void paintTrendChart(const TrendFigures &figures, const QLocale &locale, QPainter &painter, const QRectF &target,
                      const QSizeF &sizeMm)
 {
     QGraphicsScene scene;
-    QChart *chart = createTrendChart(figures);
+    QChart *chart = createTrendChart(figures, locale);
     scene.addItem(chart);   // the scene owns it
     // One unit of the scene is one point on paper.
     const QRectF paper(QPointF(0, 0), sizeMm * kPointsPerMm);

@@ -154,8 +154,9 @@ void TrendLayout::buildTitle()
     }
     auto *chart = t->add<report::Drawing>(QStringLiteral("ppGrafico"), 0.0, 1.0, kWidth, kChartHeight);
     const std::shared_ptr<const TrendFigures> figures = m_figures;
-    chart->setPaint([figures](QPainter &painter, const QRectF &target, const QSizeF &sizeMm) {
-        paintTrendChart(*figures, painter, target, sizeMm);
+    const QLocale locale = m_locale;
+    chart->setPaint([figures, locale](QPainter &painter, const QRectF &target, const QSizeF &sizeMm) {
+        paintTrendChart(*figures, locale, painter, target, sizeMm);
     });
 }
 
