@@ -702,8 +702,7 @@ SELECT E.CODIGO_EMPRESA, NVL(E.NOME, E.RAZAO_SOCIAL) NOME,
 
 QString withLotsOfLine(const char16_t *text)
 {
-    return QString::fromUtf16(text).replace(QStringLiteral("%LOTS_OF_LINE%\n"),
-                                            QString::fromUtf16(kLotsOfLine).mid(1) + u'\n');
+    return QString::fromUtf16(text).replace(QStringLiteral("%LOTS_OF_LINE%\n"), lotsOfLine() + u'\n');
 }
 
 QString withColumns(const char16_t *text)
@@ -741,6 +740,11 @@ QList<db::Statement> buildStatements()
 }
 
 } // namespace
+
+QString lotsOfLine()
+{
+    return QString::fromUtf16(kLotsOfLine).mid(1);
+}
 
 QString cellsOfLotsLados(db::Dialect d, const QString &key)
 {

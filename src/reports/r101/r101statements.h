@@ -30,6 +30,10 @@ const db::Statement &statement(Statement id);
 // A statement's text as the tables hold it: its lines, without blank lines around them.
 QStringList sqlLines(const QString &text);
 
+// The FROM and WHERE that make a lot of the line (:ID_LINHA_PRODUCAO) a row of the report, for
+// statements that read the same lots; both dialects.
+QString lotsOfLine();
+
 // The cells of Q_TotaisDia over any set of lots, for statements that sum them otherwise.
 // Both read a common table expression LOTES with ID_LOTE_ABATE, ID_DESTINO_ABATE and the
 // column key: cellsOfLotsLados is the expression LADOS (the animals by key and final code of

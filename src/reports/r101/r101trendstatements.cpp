@@ -10,24 +10,15 @@ namespace {
 // Dates are stored as text "yyyy-MM-dd HH:mm:ss" by the embedded engine.
 const char16_t kLotes[] = uR"(LOTES AS (
        SELECT L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, L.DATA
-         FROM VORTA_PCP.LINHA_PRODUCAO LP,
-              VORTA_FIS.EMPRESA E,
-              VORTA_PEC.DESTINO_ABATE DA,
-              VORTA_PEC.LOTE_ABATE L,
-              VORTA_PEC.ORDEM_COMPRA_GADO OC
-        WHERE OC.CODIGO_EMPRESA = LP.CODIGO_EMPRESA
-          AND DA.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE
-          AND L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
-          AND OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO
-          AND E.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
-          AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
+%LOTS_OF_LINE%
           AND L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
           AND %DIA_INTEIRO%))";
 
 QString lotes(db::Dialect d)
 {
-    return QString::fromUtf16(kLotes).replace(
-        QStringLiteral("%DIA_INTEIRO%"),
+    return QString::fromUtf16(kLotes)
+        .replace(QStringLiteral("%LOTS_OF_LINE%\n"), lotsOfLine() + u'\n')
+        .replace(QStringLiteral("%DIA_INTEIRO%"),
         d == db::Dialect::Oracle ? QStringLiteral("L.DATA = TRUNC(L.DATA)")
                                  : QStringLiteral("SUBSTR(L.DATA, 12) = '00:00:00'"));
 }
