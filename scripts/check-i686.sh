@@ -124,6 +124,11 @@ list(JOIN libdirs ":" rpath_link)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,\${rpath_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,-rpath-link,\${rpath_link}")
 EOF
+# A build configured against another sysroot (other packages) keeps that sysroot's paths in
+# its cache: start it again.
+if [ -f "$out/build/CMakeCache.txt" ] && ! grep -q "$sysroot" "$out/build/CMakeCache.txt"; then
+    rm -rf "$out/build"
+fi
 nice -n "$nice" cmake -S "$here" -B "$out/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$out/toolchain.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     >"$out/configure.log" 2>&1 || { tail -40 "$out/configure.log"; exit 1; }
