@@ -65,8 +65,9 @@ fi
 
 # The i386 packages the module and the host link with, and everything they pull in, less
 # what only a running desktop or a package's maintainer scripts need.
-# The trend (Qt Charts) and the workbook (libxlsxwriter) are part of the module on Linux.
-packages=(qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins qt6-charts-dev libxlsxwriter-dev)
+# A cross build makes the trend (Qt Charts) and the workbook (libxlsxwriter) optional: this
+# check is about the exports' calling convention, and the sysroot stays small without them.
+packages=(qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins)
 skip='^(libc6|libc6-dev|libc-dev-bin|linux-libc-dev|libllvm[0-9]+|libgl1-mesa-dri|libz3-.*|python3.*|libpython3.*|perl.*|libperl.*|fonts-.*|ttf-.*|xfonts-.*|dpkg|debconf|cdebconf|tar|install-info|sysvinit-utils|lsb-base|mailcap|media-types|mime-support|shared-mime-info|readline-common|libdebian-installer.*|libnewt.*|libslang.*|libtextwrap.*|qmake6-bin|qt6-base-dev-tools|xkb-data|x11-common)$'
 
 cache=${R101_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/r101}
