@@ -17,9 +17,12 @@
 #     writes a PDF, compared with the Linux build's PDF of the same day.
 #
 # Where the kernel refuses i386 programs ("Exec format error"), 32-bit Wine runs in a private
-# user and mount namespace with binfmt_misc sending i386 programs to qemu-i386.
+# user and mount namespace with binfmt_misc sending i386 programs to qemu-i386. Some machines
+# cannot start 32-bit Wine even so; there R101_WINDOWS_ARCH=x86_64 runs the same steps with a
+# 64-bit build of the same sources under 64-bit Wine (its own Qt cache, in x86_64/ below the
+# i686 one): everything but the register convention, which 64-bit Windows does not have.
 #
-# Exit status: 0 all checks pass; 77 the build and the static checks pass but 32-bit Wine does
+# Exit status: 0 all checks pass; 77 the build and the static checks pass but that Wine does
 # not start on this machine (its first error is printed), so nothing ran under Wine; else 1.
 #
 # Usage: scripts/check-windows.sh [--prepare | --cache-status]
@@ -27,8 +30,9 @@
 #   --cache-status   builds and installs nothing: exit 0 when the cache is complete and its
 #                    stamps match, else 3, with one line saying which (CI runs the check only then)
 # Environment:
-#   R101_WINDOWS_CACHE  cache folder (default /var/cache/r101-mingw-qt)
-#   R101_WINDOWS_BUILD  build folder (default build/windows in the clone)
+#   R101_WINDOWS_ARCH   i686 (default: what ships) or x86_64
+#   R101_WINDOWS_CACHE  cache folder (default /var/cache/r101-mingw-qt; x86_64/ below it for x86_64)
+#   R101_WINDOWS_BUILD  build folder (default build/windows in the clone, build/windows-x86_64)
 #   R101_LINUX_BUILD    Linux build whose r101 writes the reference PDF (default build/dev)
 #   JOBS (default 2), NICE (default 19 for the cache, 10 for the rest)
 # Needs: root (or sudo) for apt on the first run, network to Debian's archive.
@@ -37,14 +41,24 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-cache=${R101_WINDOWS_CACHE:-/var/cache/r101-mingw-qt}
-out=${R101_WINDOWS_BUILD:-$here/build/windows}
+arch=${R101_WINDOWS_ARCH:-i686}
+case "$arch" in
+    # What ships: the suite's host is a 32-bit Windows program.
+    i686) cache=${R101_WINDOWS_CACHE:-/var/cache/r101-mingw-qt}
+          out=${R101_WINDOWS_BUILD:-$here/build/windows} ;;
+    # The same sources for 64-bit Windows: they run under 64-bit Wine where 32-bit Wine cannot
+    # start, so the module's Windows code is exercised there too.
+    x86_64) cache=${R101_WINDOWS_CACHE:-/var/cache/r101-mingw-qt}/x86_64
+            out=${R101_WINDOWS_BUILD:-$here/build/windows-x86_64} ;;
+    *) echo "R101_WINDOWS_ARCH must be i686 or x86_64" >&2; exit 2 ;;
+esac
 linux_build=${R101_LINUX_BUILD:-$here/build/dev}
 jobs=${JOBS:-2}
 cache_nice=${NICE:-19}
 nice=${NICE:-10}
-triplet=i686-w64-mingw32
-toolchain=$here/cmake/mingw-i686.cmake
+triplet=$arch-w64-mingw32
+toolchain=$here/cmake/mingw-$arch.cmake
+debarch=${arch//_/-}   # Debian's package names spell x86_64 as x86-64
 # Mends of Debian's qtbase source for this build, applied in this order.
 qt_patches=("$here/scripts/windows/qt6-base-printengine-direct2d.patch"
             "$here/scripts/windows/qt6-base-windows-no-wintab.patch")
@@ -61,7 +75,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 # --- tools -------------------------------------------------------------------------------
 
-packages=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+packages=(g++-mingw-w64-$debarch-posix gcc-mingw-w64-$debarch-posix binutils-mingw-w64-$debarch
           wine wine32 wine64 qemu-user xvfb xauth dpkg-dev tcl poppler-utils imagemagick
           cmake ninja-build)
 missing=()
@@ -172,7 +186,7 @@ if [ "$(cat "$sqlite_prefix/.stamp" 2>/dev/null)" != "$sqlite_stamp" ]; then
 fi
 
 if [ "$(cat "$qt_prefix/.stamp" 2>/dev/null)" != "$qt_stamp" ]; then
-    step "building Qt $qt_version for Windows (i686) from $(basename "$qt_src"): the long part"
+    step "building Qt $qt_version for Windows ($arch) from $(basename "$qt_src"): the long part"
     # A patch that reverses cleanly is applied already: the build folder stays valid.
     for qt_patch in "${qt_patches[@]}"; do
         if ! patch -d "$qt_src" -p1 -R --dry-run --silent <"$qt_patch" >/dev/null 2>&1; then
@@ -197,7 +211,7 @@ fi
 # --- the Windows build and the deployment folder -----------------------------------------------
 
 deploy=$out/r101-windows
-step "building r101.dll and r101.exe for Windows (i686)"
+step "building r101.dll and r101.exe for Windows ($arch)"
 mkdir -p "$out"
 started=$(date +%s)
 nice -n "$nice" cmake -S "$here" -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -225,7 +239,8 @@ dll=$deploy/r101.dll
 objdump=$triplet-objdump
 status=0
 format=$($objdump -f "$dll" | sed -n 's/.*file format //p')
-[ "$format" = pei-i386 ] && step "r101.dll: $format (PE32, i386)" || { step "FAIL r101.dll is $format, not pei-i386"; status=1; }
+case "$arch" in i686) want_format=pei-i386 ;; x86_64) want_format=pei-x86-64 ;; esac
+[ "$format" = "$want_format" ] && step "r101.dll: $format ($arch)" || { step "FAIL r101.dll is $format, not $want_format"; status=1; }
 
 step "export table"
 $objdump -p "$dll" >"$out/r101.dll.headers"
@@ -242,7 +257,7 @@ fi
 step "imports"
 mapfile -t imports < <(sed -n 's/^\s*DLL Name: //p' "$out/r101.dll.headers")
 system='^(kernel32|user32|gdi32|msvcrt|advapi32|shell32|ole32|oleaut32|comdlg32|winspool\.drv|api-ms-win-.*)(\.dll)?$'
-ours='^(qt6(core|gui|widgets|sql|printsupport)\.dll|sqlite3\.dll|libgcc_s_dw2-1\.dll|libstdc\+\+-6\.dll|libwinpthread-1\.dll)$'
+ours='^(qt6(core|gui|widgets|sql|printsupport)\.dll|sqlite3\.dll|libgcc_s_(dw2|seh)-1\.dll|libstdc\+\+-6\.dll|libwinpthread-1\.dll)$'
 for dllname in "${imports[@]}"; do
     lower=$(printf '%s' "$dllname" | tr 'A-Z' 'a-z')
     if [[ $lower =~ $ours ]]; then kind="shipped in the folder"
@@ -254,6 +269,10 @@ for dllname in "${imports[@]}"; do
     fi
 done
 
+if [ "$arch" = x86_64 ]; then
+    step "epilogues: not checked (64-bit Windows has one calling convention; the register convention is the i686 build's)"
+    pops=()
+else
 step "epilogues (bytes each export pops, from the disassembly)"
 image_base=$((16#$(sed -n 's/^ImageBase\s*//p' "$out/r101.dll.headers")))
 declare -A pops=([DBSyncXE]=0 [SetEmpresa]=8 [Ex_F_RResumoDesclassificacoesRastreabilidade]=0 [LibExit]=0 [R101_LastError]=0)
@@ -277,6 +296,7 @@ for i in "${!exports[@]}"; do
         printf '    %-46s pops [%s], want %s  FAIL\n' "$name" "$sizes" "${pops[$name]}"; status=1
     fi
 done
+fi
 [ "$status" = 0 ] || fail "static checks"
 
 # --- under Wine ----------------------------------------------------------------------------------
@@ -302,20 +322,31 @@ day=$(grep -o '[0-9][0-9]/[0-9][0-9]/[0-9]\{4\}' "$wine_dir/linux-pdf.txt" | hea
 cp -r "$deploy" "$wine_dir/host"
 cp "$out/winhost.exe" "$wine_dir/host/"
 
-# Where the kernel refuses i386 programs, they run through qemu-i386 in a namespace.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    i386_run=()
-    step "32-bit programs run natively"
+i386_run=()
+if [ "$arch" = x86_64 ]; then
+    # 64-bit Wine's own loader: /usr/bin/wine picks the 32-bit one whenever it is installed.
+    wine_env="WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64"
+    wine_cmd=/usr/lib/wine/wine64
+    aligns=""
+    step "64-bit Wine"
 else
-    i386_run=(unshare --user --map-root-user --mount "$here/scripts/windows/i386-namespace.sh")
-    step "the kernel refuses i386 programs: 32-bit Wine runs through qemu-i386 in a private namespace"
+    wine_env="WINEARCH=win32"
+    wine_cmd=wine
+    aligns="4 8 12"
+    # Where the kernel refuses i386 programs, they run through qemu-i386 in a namespace.
+    if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+        step "32-bit programs run natively"
+    else
+        i386_run=(unshare --user --map-root-user --mount "$here/scripts/windows/i386-namespace.sh")
+        step "the kernel refuses i386 programs: 32-bit Wine runs through qemu-i386 in a private namespace"
+    fi
 fi
 
 cat >"$wine_dir/steps.sh" <<STEPS
 #!/usr/bin/env bash
 # Runs on the virtual display, where i386 programs run.
 set -u
-export WINEPREFIX="$cache/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$cache/wineprefix" $wine_env WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=C.UTF-8
 winpath() { printf 'Z:%s' "\$(printf '%s' "\$1" | tr / '\\\\\\\\')"; }
 timed() {  # label command...: runs, prints the result and the seconds
@@ -326,10 +357,10 @@ timed() {  # label command...: runs, prints the result and the seconds
 }
 status=0
 if [ ! -f "\$WINEPREFIX/.complete" ]; then
-    # The first 32-bit Wine process: where it cannot start, nothing after it can, so the
-    # Wine steps end here with Wine's own first error line and status 77.
-    if timed "creating the Wine prefix (32-bit)" env WINEDEBUG=err+all \\
-            sh -c 'exec wine wineboot -i >"\$1" 2>&1' sh "$wine_dir/wineboot.txt"; then
+    # The first Wine process: where it cannot start, nothing after it can, so the Wine steps
+    # end here with Wine's own first error line and status 77.
+    if timed "creating the Wine prefix ($arch)" env WINEDEBUG=err+all \\
+            sh -c 'exec "\$2" wineboot -i >"\$1" 2>&1' sh "$wine_dir/wineboot.txt" "$wine_cmd"; then
         touch "\$WINEPREFIX/.complete"
     else
         wineserver -k 2>/dev/null
@@ -339,14 +370,14 @@ if [ ! -f "\$WINEPREFIX/.complete" ]; then
 fi
 host="$wine_dir/host"
 db=\$(winpath "$wine_dir/demo.db")
-timed "r101.exe pdf under Wine" wine "\$host/r101.exe" pdf --db "sqlite:\$db" --line 1 --date "$day" --locale pt_BR \
+timed "r101.exe pdf under Wine" "$wine_cmd" "\$host/r101.exe" pdf --db "sqlite:\$db" --line 1 --date "$day" --locale pt_BR \
     -o "\$(winpath "$wine_dir/r101-windows.pdf")" || status=1
 day_digits=\$(printf '%s' "$day" | tr -d /)
 (cd "\$host" && timed "the Windows host: exports, windows, exception" \
-    wine winhost.exe full r101.dll "\$db" "\$day_digits" "\$(winpath "$wine_dir")") | tee "$wine_dir/winhost-full.txt"
+    "$wine_cmd" winhost.exe full r101.dll "\$db" "\$day_digits" "\$(winpath "$wine_dir")") | tee "$wine_dir/winhost-full.txt"
 grep -q '^[0-9]* passed, 0 failed' "$wine_dir/winhost-full.txt" || status=1
-for align in 4 8 12; do
-    (cd "\$host" && timed "LibExit and unloading at ESP % 16 = \$align" wine winhost.exe exit r101.dll "\$db" \$align) \
+for align in $aligns; do
+    (cd "\$host" && timed "LibExit and unloading at ESP % 16 = \$align" "$wine_cmd" winhost.exe exit r101.dll "\$db" \$align) \
         | tee "$wine_dir/winhost-exit-\$align.txt"
     grep -q '^[0-9]* passed, 0 failed' "$wine_dir/winhost-exit-\$align.txt" || status=1
 done
@@ -360,7 +391,7 @@ wine_status=0
 if [ -f "$wine_dir/wine-cannot-start.txt" ]; then
     # Not a fault of the module: this machine cannot run 32-bit Windows programs. The build
     # and the static checks above passed; say so and leave with 77, "not checked".
-    step "the Wine steps did not run: 32-bit Wine does not start on this machine ($(cat "$wine_dir/wine-cannot-start.txt"))"
+    step "the Wine steps did not run: $arch Wine does not start on this machine ($(cat "$wine_dir/wine-cannot-start.txt"))"
     rm -rf "$cache/wineprefix"
     exit 77
 fi

@@ -1,16 +1,21 @@
 /*
- * A 32-bit Windows host of r101.dll that uses the module the way the suite's host does:
+ * A Windows host of r101.dll that uses the module the way the suite's host does:
  * LoadLibrary, the exports resolved by name and called through the register convention (the
  * first three 32-bit arguments in EAX, EDX and ECX, the callee removing its stack arguments),
  * failures caught as structured exceptions, FreeLibrary at the end.
  *
- * Every call goes through an assembly trampoline that puts the stack pointer at a chosen
+ * 32-bit x86 (the suite's host): every call goes through an assembly trampoline that puts the stack pointer at a chosen
  * alignment (ESP % 16 at the call instruction), loads marker values into the registers the
  * convention preserves (EBX, ESI, EDI, EBP) and records the stack pointer and those registers
  * after the return. The trampoline also registers an exception frame of its own (the frame a
  * compiler builds for __try; MinGW's C has no __try): the frame's handler takes the module's
  * structured exception, unwinds the frames above it and resumes after the call, where the
  * trampoline removes the frame again.
+ *
+ * 64-bit x86 (a build that runs under 64-bit Wine where 32-bit Wine cannot start): Windows x64
+ * has one calling convention, so the exports are called through plain function pointers and
+ * there is no alignment to vary; the structured exception is taken by a vectored handler that
+ * jumps back to the call (MinGW's C has no __try, and x64 frames are unwound from tables).
  *
  * Usage:
  *   winhost full DLL DATABASE DAY OUTDIR   every export at ESP % 16 = 0, 4, 8 and 12; the report
@@ -33,11 +38,41 @@
 #include <string.h>
 #include <wchar.h>
 
-#if !defined(__i386__)
-#error "winhost is a 32-bit x86 program"
+#if !defined(__i386__) && !defined(__x86_64__)
+#error "winhost is an x86 Windows program"
 #endif
 
 #define R101_EXCEPTION_CODE 0xE0523101u
+
+static int g_passed, g_failed;
+static HMODULE g_module;
+
+static void check(int ok, const char *format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    printf("%s  %s\n", ok ? "ok  " : "FAIL", text);
+    fflush(stdout);
+    if (ok)
+        ++g_passed;
+    else
+        ++g_failed;
+}
+
+static const void *exportNamed(const char *name)
+{
+    FARPROC fn = GetProcAddress(g_module, name);
+    if (!fn) {
+        printf("FAIL  the module exports %s\n", name);
+        exit(2);
+    }
+    return (const void *)fn;
+}
+
+#if defined(__i386__)
 
 /* Offsets are used by the trampoline below. */
 typedef struct RegCall {
@@ -154,35 +189,7 @@ EXCEPTION_DISPOSITION __cdecl sehHandler(EXCEPTION_RECORD *record, void *frame, 
     resumeAfterCall();
 }
 
-/* --- checks ---------------------------------------------------------------------------- */
-
-static int g_passed, g_failed;
-static HMODULE g_module;
-
-static void check(int ok, const char *format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    printf("%s  %s\n", ok ? "ok  " : "FAIL", text);
-    fflush(stdout);
-    if (ok)
-        ++g_passed;
-    else
-        ++g_failed;
-}
-
-static const void *exportNamed(const char *name)
-{
-    FARPROC fn = GetProcAddress(g_module, name);
-    if (!fn) {
-        printf("FAIL  the module exports %s\n", name);
-        exit(2);
-    }
-    return (const void *)fn;
-}
+/* --- the calls --------------------------------------------------------------------------- */
 
 /* Calls an export through the trampoline at ESP % 16 = align and checks the stack balance and
    the preserved registers (when it returned normally). */
@@ -237,6 +244,123 @@ static RegCall libExit(uint32_t align)
     return regcall("LibExit", align, 0x41414141, 0x42424242, 0x43434343, NULL, 0, 0);
 }
 
+/* Every export at each of these stack alignments. */
+static const uint32_t kAligns[] = {0, 4, 8, 12};
+#define AT_ALIGN " at ESP %% 16 = %u"
+
+#else /* __x86_64__ */
+
+typedef struct RegCall {
+    uint32_t caught;       /* the module raised its exception */
+    uintptr_t result;      /* what the export returned (R101_LastError) */
+    char message[512];     /* the exception's text (its single argument) */
+} RegCall;
+
+static RegCall *g_call;
+static void *g_resume[5];  /* __builtin_setjmp's buffer: the call to come back to */
+
+/* The __except part: only the module's exception is taken, and only during a call from here;
+   anything else goes on (and ends the process as it would end the suite's host). */
+static LONG CALLBACK moduleException(EXCEPTION_POINTERS *info)
+{
+    const EXCEPTION_RECORD *record = info->ExceptionRecord;
+    if (record->ExceptionCode != R101_EXCEPTION_CODE || !g_call)
+        return EXCEPTION_CONTINUE_SEARCH;
+    g_call->caught = 1;
+    g_call->message[0] = '\0';
+    if (record->NumberParameters >= 1 && record->ExceptionInformation[0])
+        snprintf(g_call->message, sizeof g_call->message, "%s", (const char *)record->ExceptionInformation[0]);
+    __builtin_longjmp(g_resume, 1);
+}
+
+/* Runs call(fn, argument) with the handler armed. */
+static RegCall guarded(void (*call)(const void *fn, const void *argument, RegCall *c), const char *name,
+                       const void *argument)
+{
+    static PVOID handler;
+    RegCall c;
+    memset(&c, 0, sizeof c);
+    if (!handler)
+        handler = AddVectoredExceptionHandler(1, moduleException);
+    const void *fn = exportNamed(name);
+    g_call = &c;
+    if (__builtin_setjmp(g_resume) == 0)
+        call(fn, argument, &c);
+    g_call = NULL;
+    return c;
+}
+
+static void callLastError(const void *fn, const void *argument, RegCall *c)
+{
+    (void)argument;
+    c->result = (uintptr_t)((const char *(*)(void))fn)();
+}
+
+static void callDbSync(const void *fn, const void *argument, RegCall *c)
+{
+    (void)c;
+    /* The first two arguments are not read: markers that must not matter. */
+    ((void (*)(int32_t, int32_t, const char *))fn)((int32_t)0xDEADBEEF, (int32_t)0xCAFEBABE, argument);
+}
+
+static void callSetEmpresa(const void *fn, const void *argument, RegCall *c)
+{
+    (void)c;
+    ((void (*)(double))fn)(*(const double *)argument);
+}
+
+static void callReport(const void *fn, const void *argument, RegCall *c)
+{
+    (void)c;
+    ((void (*)(int32_t, int32_t))fn)(0x31313131, *(const int32_t *)argument);
+}
+
+static void callLibExit(const void *fn, const void *argument, RegCall *c)
+{
+    (void)argument;
+    (void)c;
+    ((void (*)(void))fn)();
+}
+
+static const char *lastError(uint32_t align)
+{
+    (void)align;
+    RegCall c = guarded(callLastError, "R101_LastError", NULL);
+    return c.result ? (const char *)c.result : "(null)";
+}
+
+static RegCall dbSync(uint32_t align, const char *text)
+{
+    (void)align;
+    return guarded(callDbSync, "DBSyncXE", text);
+}
+
+static RegCall setEmpresa(uint32_t align, double code)
+{
+    (void)align;
+    return guarded(callSetEmpresa, "SetEmpresa", &code);
+}
+
+static RegCall openReport(uint32_t align, uint32_t modal)
+{
+    (void)align;
+    const int32_t flag = (int32_t)modal;
+    return guarded(callReport, "Ex_F_RResumoDesclassificacoesRastreabilidade", &flag);
+}
+
+static RegCall libExit(uint32_t align)
+{
+    (void)align;
+    return guarded(callLibExit, "LibExit", NULL);
+}
+
+/* One calling convention: one alignment, the ABI's. */
+static const uint32_t kAligns[] = {0};
+#define AT_ALIGN "%.0u"
+
+#endif
+#define ALIGN_COUNT ((int)(sizeof kAligns / sizeof kAligns[0]))
+
 /* A call that must succeed: no exception, R101_LastError "". */
 static void expectSuccess(const char *what, RegCall c, uint32_t align)
 {
@@ -251,7 +375,7 @@ static void expectRaised(const char *what, RegCall c, uint32_t align, const char
 {
     const char *error = lastError(align);
     check(c.caught && strcmp(c.message, error) == 0 && strstr(error, part) != NULL,
-          "%s raises 0x%08X at ESP %% 16 = %u, caught by the host: \"%s\"", what, R101_EXCEPTION_CODE, align,
+          "%s raises 0x%08X" AT_ALIGN ", caught by the host: \"%s\"", what, R101_EXCEPTION_CODE, align,
           c.caught ? c.message : "(nothing raised)");
 }
 
@@ -490,8 +614,6 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
 
 /* --- the runs ---------------------------------------------------------------------------- */
 
-static const uint32_t kAligns[4] = {0, 4, 8, 12};
-
 static void connectText(char *text, size_t size, const char *database)
 {
     snprintf(text, size, "SERVER NAME=sqlite:%s\r\nUSER NAME=DEMO\r\nDEFAULT COMPANY=1", database);
@@ -521,7 +643,7 @@ static int fullRun(const char *dll, const char *database, const char *day, const
     connectText(text, sizeof text, database);
     snprintf(missing, sizeof missing, "SERVER NAME=sqlite:%s.no-such-file\r\nUSER NAME=DEMO", database);
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < ALIGN_COUNT; ++i) {
         const uint32_t a = kAligns[i];
         expectRaised("DBSyncXE on a missing file", dbSync(a, missing), a, "no-such-file");
         expectSuccess("DBSyncXE on the demo database", dbSync(a, text), a);
@@ -530,7 +652,8 @@ static int fullRun(const char *dll, const char *database, const char *day, const
         expectSuccess("non-modal report export", openReport(a, 0xFFFFFF00u), a);   /* low byte 0 */
     }
     pump(3000);
-    check(countWindows(REPORT_TITLE) == 4, "four non-modal report windows on screen after the calls");
+    check(countWindows(REPORT_TITLE) == ALIGN_COUNT, "%d non-modal report window(s) on screen after the calls",
+          ALIGN_COUNT);
 
     g_drive.day = day;
     g_drive.outDir = outDir;
@@ -567,8 +690,11 @@ int main(int argc, char **argv)
         fullRun(argv[2], argv[3], argv[4], argv[5]);
     } else if (argc == 5 && strcmp(argv[1], "exit") == 0) {
         const uint32_t align = (uint32_t)atoi(argv[4]);
-        if (align % 4 != 0 || align > 12) {
-            fprintf(stderr, "ALIGN must be 0, 4, 8 or 12\n");
+        int known = 0;
+        for (int i = 0; i < ALIGN_COUNT; ++i)
+            known |= kAligns[i] == align;
+        if (!known) {
+            fprintf(stderr, "ALIGN must be one of the alignments this build calls at (0, 4, 8, 12 on i686; 0 on x86_64)\n");
             return 2;
         }
         exitRun(argv[2], argv[3], align);
