@@ -4,7 +4,8 @@
 #
 #   r101.dll, r101.exe              the module and the command-line tool
 #   Qt6*.dll, sqlite3.dll           the Qt DLLs the module imports, the SQLite they share
-#   libgcc_s_dw2-1.dll, libstdc++-6.dll, libwinpthread-1.dll    the MinGW runtime
+#   libgcc_s_dw2-1.dll (x86_64: libgcc_s_seh-1.dll), libstdc++-6.dll, libwinpthread-1.dll
+#                                   the MinGW runtime
 #   platforms/  qwindows.dll        Qt's Windows platform plugin (windows, message loop);
 #               qoffscreen.dll      r101.exe's, which draws without a display
 #   styles/     qwindowsvistastyle.dll   the native look of buttons, combo boxes, grids
@@ -67,8 +68,14 @@ if(NOT EXISTS "${_sqlite_prefix}/bin/sqlite3.dll")
 endif()
 install(FILES "${_sqlite_prefix}/bin/sqlite3.dll" DESTINATION .)
 
-# The MinGW runtime DLLs, as the compiler finds them.
-foreach(_dll libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
+# The MinGW runtime DLLs, as the compiler finds them. GCC's own runtime is named after how it
+# unwinds: DWARF tables on 32-bit x86, Windows' SEH tables on x86_64.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(_libgcc libgcc_s_seh-1.dll)
+else()
+  set(_libgcc libgcc_s_dw2-1.dll)
+endif()
+foreach(_dll ${_libgcc} libstdc++-6.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
                   OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${_path}" OR NOT EXISTS "${_path}")
@@ -102,3 +109,23 @@ install(FILES ${_fonts} DESTINATION fonts)
 install(FILES "${R101_FONTS_DIR}/../../../doc/fonts-liberation2/copyright" OPTIONAL
         DESTINATION fonts RENAME LICENSE-Liberation.txt)
 install(FILES /usr/share/doc/fonts-dejavu-core/copyright OPTIONAL DESTINATION fonts RENAME LICENSE-DejaVu.txt)
+
+# The DLLs copied as files lose their debug sections, which an integrator has no use for:
+# Debian's MinGW runtime carries them (libstdc++-6.dll is 21 MB with them, 2 MB without).
+# r101.dll and r101.exe stay as built (the Windows check reads the exports' epilogues from the
+# DLL's own disassembly, with its symbols).
+if(NOT CMAKE_STRIP)
+  message(FATAL_ERROR "The Windows deployment needs the toolchain's strip")
+endif()
+set(_r101_strip_code [[
+  file(GLOB_RECURSE _r101_copied "${CMAKE_INSTALL_PREFIX}/*.dll")
+  list(FILTER _r101_copied EXCLUDE REGEX "/r101\\.dll$")
+  foreach(_r101_dll IN LISTS _r101_copied)
+    execute_process(COMMAND "@CMAKE_STRIP@" --strip-debug "${_r101_dll}" RESULT_VARIABLE _r101_rc)
+    if(NOT _r101_rc EQUAL 0)
+      message(FATAL_ERROR "Stripping ${_r101_dll} failed")
+    endif()
+  endforeach()
+]])
+string(CONFIGURE "${_r101_strip_code}" _r101_strip_code @ONLY)
+install(CODE "${_r101_strip_code}")
