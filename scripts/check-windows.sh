@@ -229,7 +229,7 @@ rm -rf "$deploy"
 cmake --install "$out/build" >"$out/install.log" 2>&1 || { tail -20 "$out/install.log"; fail "cmake --install"; }
 # The test host: C, the Windows API only, warnings as errors.
 nice -n "$nice" $triplet-gcc-posix -std=c11 -O1 -Wall -Wextra -Werror "$here/tests/windows/winhost.c" \
-    -o "$out/winhost.exe" -lgdi32 || fail "building the test host"
+    -o "$out/winhost.exe" -lgdi32 -lshell32 || fail "building the test host"
 step "built in $(( $(date +%s) - started )) s; deployment folder $deploy: $(du -sh "$deploy" | cut -f1)"
 (cd "$deploy" && find . -type f | sort | sed 's|^\./|    |')
 
@@ -397,7 +397,7 @@ if [ -f "$wine_dir/wine-cannot-start.txt" ]; then
 fi
 
 # The screenshots, as PNG.
-for shot in r101-window-wine r101-preview-wine; do
+for shot in r101-window-wine r101-preview-wine r101-save-wine; do
     if [ -f "$wine_dir/$shot.bmp" ]; then
         convert "$wine_dir/$shot.bmp" "$wine_dir/$shot.png" && step "screenshot $wine_dir/$shot.png"
     else

@@ -20,7 +20,8 @@
  * Usage:
  *   winhost full DLL DATABASE DAY OUTDIR   every export at ESP % 16 = 0, 4, 8 and 12; the report
  *                                           window non-modal and modal, its preview, screenshots
- *                                           OUTDIR/r101-window-wine.bmp and r101-preview-wine.bmp
+ *                                           OUTDIR/r101-window-wine.bmp, r101-preview-wine.bmp and
+ *                                           r101-save-wine.bmp (the preview saving its PDF in Documents)
  *                                           (DAY: ddmmyyyy, typed into the window's date field)
  *   winhost exit DLL DATABASE ALIGN         DBSyncXE, then LibExit at ESP % 16 = ALIGN, unload
  * Prints one line per check ("ok" or "FAIL") and "N passed, M failed"; exit status 1 on a
@@ -29,6 +30,7 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <shlobj.h>
 
 #include <stdarg.h>
 #include <stddef.h>
@@ -513,6 +515,7 @@ static void press(HWND hwnd, WORD vk, int ctrl)
 #define REPORT_TITLE L"R101 - "
 #define PREVIEW_TITLE L"Visualiza"
 #define MESSAGE_TITLE L"r101"   /* the module's message boxes carry its application name */
+#define SAVE_TITLE L"Salvar relat\u00f3rio"   /* the preview's save dialog */
 #define IMPOSSIBLE_DAY "31022026"
 
 /* What the timer does while the modal report window runs its own message loop: the host's
@@ -522,7 +525,8 @@ static struct {
     const char *outDir;
     int step;
     int ticks;            /* ticks spent in the current step */
-    int sawWindow, sawMessage, typedDay, windowShot, sawPreview, previewShot, closedPreview, pressedExit;
+    int sawWindow, sawMessage, typedDay, windowShot, sawPreview, previewShot, sawSave, saveShot, closedPreview,
+        pressedExit;
 } g_drive;
 
 static void next(void)
@@ -580,17 +584,32 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
             next();
         }
         break;
-    case 4:   /* the preview is up and has drawn its page: its picture, then Escape */
+    case 4:   /* the preview is up and has drawn its page: its picture, then save (Ctrl+S) */
         if (preview)
             g_drive.sawPreview = 1;
         if (preview && g_drive.ticks > 25) {
             snprintf(path, sizeof path, "%s\\r101-preview-wine.bmp", g_drive.outDir);
             g_drive.previewShot = screenshot(preview, path);
+            press(preview, 'S', 1);
+            next();
+        }
+        break;
+    case 5:   /* Windows' save dialog, on the default name in Documents: its picture, then Enter */
+        if ((message = visibleWindowTitled(SAVE_TITLE)) != NULL && g_drive.ticks > 10) {
+            g_drive.sawSave = 1;
+            snprintf(path, sizeof path, "%s\\r101-save-wine.bmp", g_drive.outDir);
+            g_drive.saveShot = screenshot(message, path);
+            press(message, VK_RETURN, 0);
+            next();
+        }
+        break;
+    case 6:   /* saved: the preview closes with Escape */
+        if (!visibleWindowTitled(SAVE_TITLE) && preview && g_drive.ticks > 10) {
             press(preview, VK_ESCAPE, 0);
             next();
         }
         break;
-    case 5:   /* the preview is gone: the window's exit command (Ctrl+F4) */
+    case 7:   /* the preview is gone: the window's exit command (Ctrl+F4) */
         if (!preview && g_drive.ticks > 2) {
             g_drive.closedPreview = 1;
             press(report, VK_F4, 1);
@@ -655,6 +674,15 @@ static int fullRun(const char *dll, const char *database, const char *day, const
     check(countWindows(REPORT_TITLE) == ALIGN_COUNT, "%d non-modal report window(s) on screen after the calls",
           ALIGN_COUNT);
 
+    /* What the preview's save writes by default: "R101 Linha 1 yyyy-mm-dd.pdf" in Documents
+       (the module's choice of folder on Windows, created when missing). */
+    char saved[MAX_PATH + 64], documents[MAX_PATH];
+    saved[0] = '\0';
+    if (SUCCEEDED(SHGetFolderPathA(NULL, CSIDL_PERSONAL, NULL, SHGFP_TYPE_CURRENT, documents))
+        && strlen(day) == 8) {
+        snprintf(saved, sizeof saved, "%s\\R101 Linha 1 %.4s-%.2s-%.2s.pdf", documents, day + 4, day + 2, day);
+        DeleteFileA(saved);
+    }
     g_drive.day = day;
     g_drive.outDir = outDir;
     UINT_PTR timer = SetTimer(NULL, 0, 200, driveModal);
@@ -666,6 +694,13 @@ static int fullRun(const char *dll, const char *database, const char *day, const
     check(g_drive.typedDay, "the window took the typed day %s", day);
     check(g_drive.windowShot, "screenshot of the report window");
     check(g_drive.sawPreview && g_drive.previewShot, "the preview (Ctrl+I) was up: screenshot");
+    check(g_drive.sawSave && g_drive.saveShot, "the preview's save (Ctrl+S) showed Windows' save dialog: screenshot");
+    {
+        WIN32_FILE_ATTRIBUTE_DATA file;
+        const int savedOk = saved[0] && GetFileAttributesExA(saved, GetFileExInfoStandard, &file)
+                            && file.nFileSizeLow > 1000;
+        check(savedOk, "the default name in Documents was written whole: %s", saved[0] ? saved : "(no Documents folder)");
+    }
     check(g_drive.closedPreview && g_drive.pressedExit, "Escape left the preview, Ctrl+F4 the window");
     check(visibleWindow(REPORT_TITLE) == NULL, "the modal window is gone after the call");
 
