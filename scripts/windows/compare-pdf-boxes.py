@@ -3,7 +3,8 @@
 (pdftotext -bbox, in points), page by page, and the fonts each PDF embeds (pdffonts).
 
 Usage: compare-pdf-boxes.py REFERENCE.pdf OTHER.pdf [TOLERANCE_PT]
-Prints the pages and words of each, every word whose text differs, the largest move of a box
+Prints the pages and words of each, every word whose text differs (a time of day that differs
+is the emission stamp: reported, not a difference), the largest move of a box
 edge, and the embedded fonts; exit status 1 when the pages or words differ or a box moved by
 more than the tolerance (default 0.5 pt).
 """
@@ -12,6 +13,8 @@ import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
+
+CLOCK = re.compile(r"^\d\d:\d\d:\d\d$")
 
 
 def words(pdf):
@@ -47,24 +50,30 @@ def main():
         print("    FAIL: the page counts differ")
         ok = False
     text_diffs = []
+    stamps = []   # the emission stamp's time of day: the two runs were made at different times
     worst = (0.0, None)
     for n, (pa, pb) in enumerate(zip(a, b), start=1):
         if len(pa) != len(pb):
             print(f"    FAIL: page {n} has {len(pa)} and {len(pb)} words")
             ok = False
         for (ta, ba), (tb, bb) in zip(pa, pb):
-            if ta != tb:
+            if ta != tb and CLOCK.match(ta) and CLOCK.match(tb):
+                stamps.append((n, ta, tb))
+            elif ta != tb:
                 text_diffs.append((n, ta, tb))
             move = max(abs(x - y) for x, y in zip(ba, bb))
             if move > worst[0]:
                 worst = (move, (n, ta, ba, bb))
     for n, ta, tb in text_diffs[:20]:
         print(f"    page {n}: '{ta}' here, '{tb}' there")
+    if stamps:
+        print(f"    the emission time differs on {len(stamps)} page(s) ({stamps[0][1]} / {stamps[0][2]}): "
+              "the two PDFs were written at different times")
     if text_diffs:
         print(f"    FAIL: {len(text_diffs)} words differ")
         ok = False
     else:
-        print("    every word's text is the same")
+        print("    every other word's text is the same")
     if worst[1] is None:
         print("    every box is in the same place")
     else:

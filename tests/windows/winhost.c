@@ -490,14 +490,40 @@ static int screenshot(HWND hwnd, const char *path)
     return ok;
 }
 
-static void key(WORD vk, int down)
+/* Keys are posted to the window as the keyboard's messages would reach it (key down, its
+   character, key up, with the scan code Qt reads to translate the key): input injected with
+   SendInput does not reach the windows under Wine without a window manager. Ctrl is held in
+   the thread's keyboard state, which Qt reads for the modifiers, until the next tick: posted
+   messages are all handled before the next WM_TIMER. */
+static int g_ctrlHeld;
+
+static void setCtrl(int down)
 {
-    INPUT input;
-    memset(&input, 0, sizeof input);
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof input);
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_CONTROL] = state[VK_LCONTROL] = down ? 0x80 : 0;
+    SetKeyboardState(state);
+    g_ctrlHeld = down;
+}
+
+static void postKey(HWND hwnd, WORD vk, int ctrl)
+{
+    const LPARAM scan = (LPARAM)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16;
+    WPARAM ch = 0;
+    if (ctrl && vk >= 'A' && vk <= 'Z')
+        ch = vk - 'A' + 1;                 /* Ctrl+letter's control character */
+    else if (!ctrl && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')))
+        ch = vk;
+    else if (vk == VK_RETURN)
+        ch = '\r';
+    else if (vk == VK_TAB)
+        ch = '\t';
+    else if (vk == VK_ESCAPE)
+        ch = 0x1B;
+    PostMessageW(hwnd, WM_KEYDOWN, vk, 1 | scan);
+    if (ch)
+        PostMessageW(hwnd, WM_CHAR, ch, 1 | scan);
+    PostMessageW(hwnd, WM_KEYUP, vk, 1 | scan | ((LPARAM)3 << 30));
 }
 
 /* Presses a key (with Ctrl when ctrl is set) in hwnd, brought to the front first. */
@@ -505,16 +531,15 @@ static void press(HWND hwnd, WORD vk, int ctrl)
 {
     SetForegroundWindow(hwnd);
     if (ctrl)
-        key(VK_CONTROL, 1);
-    key(vk, 1);
-    key(vk, 0);
-    if (ctrl)
-        key(VK_CONTROL, 0);
+        setCtrl(1);
+    postKey(hwnd, vk, ctrl);
 }
 
 #define REPORT_TITLE L"R101 - "
 #define PREVIEW_TITLE L"Visualiza"
-#define MESSAGE_TITLE L"r101"   /* the module's message boxes carry its application name */
+/* The module's message boxes carry the application's name, which is the loading program's:
+   this host's, as the suite's host gives them its own. */
+#define MESSAGE_TITLE L"winhost"
 #define SAVE_TITLE L"Salvar relat\u00f3rio"   /* the preview's save dialog */
 #define IMPOSSIBLE_DAY "31022026"
 
@@ -535,12 +560,27 @@ static void next(void)
     g_drive.ticks = 0;
 }
 
+/* Ctrl+A now, the digits and Tab on the next tick, once Ctrl is let go. */
+static struct {
+    HWND window;
+    const char *digits;
+} g_typing;
+
 static void typeDay(HWND window, const char *digits)
 {
     press(window, 'A', 1);
-    for (const char *c = digits; *c; ++c)
-        press(window, (WORD)*c, 0);
-    press(window, VK_TAB, 0);
+    g_typing.window = window;
+    g_typing.digits = digits;
+}
+
+static void typePending(void)
+{
+    if (!g_typing.digits)
+        return;
+    for (const char *c = g_typing.digits; *c; ++c)
+        press(g_typing.window, (WORD)*c, 0);
+    press(g_typing.window, VK_TAB, 0);
+    g_typing.digits = NULL;
 }
 
 static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
@@ -554,6 +594,9 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
     HWND report = visibleWindow(REPORT_TITLE);
     HWND preview = visibleWindow(PREVIEW_TITLE);
     ++g_drive.ticks;
+    if (g_ctrlHeld)
+        setCtrl(0);
+    typePending();
     switch (g_drive.step) {
     case 0:   /* the window is up: an impossible day into the date field (it has the focus) */
         if (report && g_drive.ticks > 5) {
@@ -562,8 +605,10 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
             next();
         }
         break;
-    case 1:   /* the module's message box refuses it: OK (Enter) */
-        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 3) {
+    case 1:   /* the preview command (Ctrl+I); the module's message box refuses the day: OK (Enter) */
+        if (g_drive.ticks == 3)
+            press(report, 'I', 1);
+        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 6) {
             g_drive.sawMessage = 1;
             press(message, VK_RETURN, 0);
             next();
