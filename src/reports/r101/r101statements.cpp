@@ -523,12 +523,19 @@ const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO
                       RG.PROCEDENCIA_CAMARA_B, RG.ANIMAIS
                  FROM (SELECT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B,
                               COUNT(*) ANIMAIS
-                         FROM LOTES LR,
-                              VORTA_PEC.REGISTRO_ABATE R
+                         FROM %LOTES_REGISTROS%
                         WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE
                         GROUP BY R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) RG,
                       LOTES L
                 WHERE L.ID_LOTE_ABATE = RG.ID_LOTE_ABATE) X)";
+
+// The lots, then their records. The embedded engine's planner would otherwise read every
+// record of the table in the order of its lot index, to spare the GROUP BY a sort of the few
+// rows the lots have; its CROSS JOIN keeps the lots the outer loop.
+const char16_t kLotesRegistrosOracle[] = uR"(LOTES LR,
+                              VORTA_PEC.REGISTRO_ABATE R)";
+const char16_t kLotesRegistrosEmbedded[] = uR"(LOTES LR
+                        CROSS JOIN VORTA_PEC.REGISTRO_ABATE R)";
 
 const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
        SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
@@ -748,8 +755,11 @@ QString lotsOfLine()
 
 QString cellsOfLotsLados(db::Dialect d, const QString &key)
 {
-    return QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+    const bool oracle = d == db::Dialect::Oracle;
+    return QString::fromUtf16(oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
         .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
+        .replace(QStringLiteral("%LOTES_REGISTROS%"),
+                 QString::fromUtf16(oracle ? kLotesRegistrosOracle : kLotesRegistrosEmbedded))
         .replace(QStringLiteral("%KEY%"), key);
 }
 
