@@ -524,18 +524,19 @@ const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO
                  FROM (SELECT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B,
                               COUNT(*) ANIMAIS
                          FROM %LOTES_REGISTROS%
-                        WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE
                         GROUP BY R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) RG,
                       LOTES L
                 WHERE L.ID_LOTE_ABATE = RG.ID_LOTE_ABATE) X)";
 
-// The lots, then their records. The embedded engine's planner would otherwise read every
-// record of the table in the order of its lot index, to spare the GROUP BY a sort of the few
-// rows the lots have; its CROSS JOIN keeps the lots the outer loop.
+// The records of those lots. The embedded engine's planner, given a join, reads every record
+// of the table (in the order of its lot index, to spare the GROUP BY a sort of the few rows
+// the lots have) or builds an index of its own over all of them; given the lots as a list,
+// it looks each lot's records up in the lot index.
 const char16_t kLotesRegistrosOracle[] = uR"(LOTES LR,
-                              VORTA_PEC.REGISTRO_ABATE R)";
-const char16_t kLotesRegistrosEmbedded[] = uR"(LOTES LR
-                        CROSS JOIN VORTA_PEC.REGISTRO_ABATE R)";
+                              VORTA_PEC.REGISTRO_ABATE R
+                        WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE)";
+const char16_t kLotesRegistrosEmbedded[] = uR"(VORTA_PEC.REGISTRO_ABATE R
+                        WHERE R.ID_LOTE_ABATE IN (SELECT LR.ID_LOTE_ABATE FROM LOTES LR))";
 
 const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
        SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
