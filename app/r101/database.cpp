@@ -3,6 +3,8 @@
 
 #include "cli.h"
 
+#include "embedded/sqlitehelpers.h"
+
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
@@ -82,16 +84,19 @@ bool oracleClientInstalled()
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) && odbcDriverRegistered(db::oracleOdbcDriverName());
 }
 
+// The file's tables, read from the file alone: a connection of the module would attach it
+// four times more and read its schema five times before the run's own connection does.
 QStringList tablesOf(const QString &path)
 {
-    db::Connection probe(QStringLiteral("r101_probe"));
-    probe.setParam(QStringLiteral("Database"), kSqlitePrefix + path);
-    db::Query q(probe);
-    q.setSql(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    q.open();
+    const embedded::detail::ReadOnlyDatabase file(path);
     QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names << q.fieldByName(QStringLiteral("name")).asString().toUpper();
+    try {
+        embedded::detail::Statement q(file.db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (q.next())
+            names << q.text(0).toUpper();
+    } catch (const db::DbError &) {
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(file.db)));   // the engine's reason alone
+    }
     return names;
 }
 

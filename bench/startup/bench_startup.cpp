@@ -3,10 +3,14 @@
 // window (printed by the program itself as "painted: cpu N ms"), the wall time from the spawn
 // to that line, and the CPU and wall time of the whole process to its exit (the kernel's own
 // accounting of the reaped child). Prints medians and the ratios of the medians, A / B.
+// With --exit-only the programs draw nothing (a command-line tool against the sqlite3 shell):
+// only the whole process is timed, and a program's output is read and dropped.
 //
-// usage: bench_startup [--runs N] -- COMMAND_A ARGS... --vs COMMAND_B ARGS...
+// usage: bench_startup [--runs N] [--exit-only] -- COMMAND_A ARGS... --vs COMMAND_B ARGS...
 // e.g.   bench_startup -- build/release/app/r101host/r101host --server sqlite:demo.db
 //            --report modal --close-when-painted --vs build/release/bench/startup/bare_dialog demo.db
+//        bench_startup --exit-only -- build/release/app/r101/r101 lines --db year.db --company 1
+//            --vs /usr/bin/sqlite3 -readonly -init lines.sql year.db .quit
 
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +42,8 @@ double nowMs()
 }
 
 double ms(const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; }
+
+bool g_exitOnly = false;
 
 bool runOnce(const std::vector<std::string> &command, Sample &s)
 {
@@ -84,7 +90,7 @@ bool runOnce(const std::vector<std::string> &command, Sample &s)
     }
     s.exitWallMs = nowMs() - start;
     s.exitCpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    if (s.paintWallMs < 0) {
+    if (s.paintWallMs < 0 && !g_exitOnly) {
         std::fprintf(stderr, "bench_startup: %s printed no first paint (exit status %d)\n", argv[0],
                      WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         return false;
@@ -109,6 +115,8 @@ int main(int argc, char **argv)
         const std::string arg = argv[i];
         if (!target && arg == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (!target && arg == "--exit-only")
+            g_exitOnly = true;
         else if (!target && arg == "--")
             target = &a;
         else if (target == &a && arg == "--vs")
@@ -117,7 +125,7 @@ int main(int argc, char **argv)
             target->push_back(arg);
     }
     if (a.empty() || b.empty()) {
-        std::fprintf(stderr, "usage: bench_startup [--runs N] -- COMMAND_A ... --vs COMMAND_B ...\n");
+        std::fprintf(stderr, "usage: bench_startup [--runs N] [--exit-only] -- COMMAND_A ... --vs COMMAND_B ...\n");
         return 2;
     }
     std::vector<Sample> sa, sb;
@@ -146,6 +154,8 @@ int main(int argc, char **argv)
                  { "CPU, whole process", &Sample::exitCpuMs },
                  { "wall, whole process", &Sample::exitWallMs } };
     for (const auto &r : rows) {
+        if (g_exitOnly && r.field != &Sample::exitCpuMs && r.field != &Sample::exitWallMs)
+            continue;
         const double ma = column(sa, r.field), mb = column(sb, r.field);
         std::printf("%-40s %7.1f %7.1f %7.2f\n", r.name, ma, mb, ma / mb);
     }

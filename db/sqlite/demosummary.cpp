@@ -14,23 +14,9 @@ namespace embedded {
 
 namespace {
 
+using detail::ReadOnlyDatabase;
 using detail::scalarInt;
 using detail::Statement;
-
-struct ReadOnlyDatabase {
-    sqlite3 *db = nullptr;
-    explicit ReadOnlyDatabase(const QString &path)
-    {
-        if (QFileInfo(path).isDir())
-            throw db::DbError(QStringLiteral("%1 is a folder, not a database file").arg(path));
-        if (!QFileInfo(path).isFile())
-            throw db::DbError(QStringLiteral("no database file %1").arg(path));
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
-                            nullptr) != SQLITE_OK)
-            detail::throwSqlite(db, QStringLiteral("Cannot open %1").arg(path));
-    }
-    ~ReadOnlyDatabase() { sqlite3_close(db); }
-};
 
 void readVolumes(sqlite3 *db, DemoSummary &s)
 {

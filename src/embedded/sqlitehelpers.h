@@ -3,6 +3,8 @@
 #include "platform/db/dberror.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QVariant>
 
@@ -114,6 +116,25 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
+};
+
+// A database file opened read-only on its own: nothing attached, no functions registered.
+// Throws db::DbError for a folder, a missing file or one SQLite cannot open.
+struct ReadOnlyDatabase {
+    sqlite3 *db = nullptr;
+    explicit ReadOnlyDatabase(const QString &path)
+    {
+        if (QFileInfo(path).isDir())
+            throw db::DbError(QStringLiteral("%1 is a folder, not a database file").arg(path));
+        if (!QFileInfo(path).isFile())
+            throw db::DbError(QStringLiteral("no database file %1").arg(path));
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                            nullptr) != SQLITE_OK)
+            throwSqlite(db, QStringLiteral("Cannot open %1").arg(path));
+    }
+    ~ReadOnlyDatabase() { sqlite3_close(db); }
+    ReadOnlyDatabase(const ReadOnlyDatabase &) = delete;
+    ReadOnlyDatabase &operator=(const ReadOnlyDatabase &) = delete;
 };
 
 // One integer from a one-row query (0 when there is no row).

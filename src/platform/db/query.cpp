@@ -130,6 +130,16 @@ QStringList sqliteDeclaredTypes(const QSqlQuery &q, int columns)
     return out;
 }
 
+// A value the driver already gave as the field's type holds what converting it gives: text
+// as text, a number as a double. Null values still become the field's null.
+bool isFieldTypeValue(const QVariant &v, FieldType type)
+{
+    const int id = v.typeId();
+    return ((type == FieldType::String && id == QMetaType::QString)
+            || (type == FieldType::Double && id == QMetaType::Double))
+        && !isNullValue(v);
+}
+
 FieldType typeOfValue(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -391,8 +401,11 @@ void Query::open()
     for (Row &r : rows) {
         for (int i = 0; i < columns; ++i) {
             const FieldType type = defs.at(i).type;
-            r[i] = type == FieldType::DateTimeStamp ? dates[size_t(i)](r.at(i))
-                                                    : convertToFieldType(r.at(i), type);
+            QVariant &v = r[i];
+            if (type == FieldType::DateTimeStamp)
+                v = dates[size_t(i)](v);
+            else if (!isFieldTypeValue(v, type))
+                v = convertToFieldType(v, type);
         }
     }
     logRun(rows.size());

@@ -22,12 +22,32 @@ QString column(int n)
     return QStringLiteral("COLUNA%1").arg(n);
 }
 
+// The lot rows' fields, looked up by name once: a field reads the current row.
+struct LotFields {
+    explicit LotFields(db::DataSet &lots)
+        : idLote(lots.fieldByName(kIdLote))
+        , lote(lots.fieldByName(kLote))
+        , destino(lots.fieldByName(kDestino))
+        , recebido(lots.fieldByName(kRecebido))
+    {
+        for (int n = 1; n <= kStoredColumns; ++n)
+            columns << lots.fieldByName(column(n));
+    }
+    db::Field idLote, lote, destino, recebido;
+    QVector<db::Field> columns;   // COLUNA1 ... COLUNA19
+};
+
 // Walks the lot rows and puts the dataset back on its first row.
 template<class Fn>
 void forEachLot(db::DataSet &lots, Fn fn)
 {
+    if (lots.isEmpty()) {
+        lots.first();
+        return;
+    }
+    const LotFields fields(lots);
     for (lots.first(); !lots.eof(); lots.next())
-        fn();
+        fn(fields);
     lots.first();
 }
 
@@ -135,18 +155,17 @@ QByteArray matrixJson(R101Run &run, const MatrixContext &context)
     }
     QJsonArray lots;
     db::ClientDataSet &cds = run.cds_Relatorio;
-    forEachLot(cds, [&] {
-        QJsonObject lot{ { kIdLote, cds.fieldByName(kIdLote).asFloat() },
-                         { kLote, cds.fieldByName(kLote).asString() },
-                         { kDestino, cds.fieldByName(kDestino).asString() } };
-        const db::Field received = cds.fieldByName(kRecebido);
-        lot.insert(kRecebido, received.isNull() ? QJsonValue() : QJsonValue(received.asFloat()));
+    forEachLot(cds, [&](const LotFields &f) {
+        QJsonObject lot{ { kIdLote, f.idLote.asFloat() },
+                         { kLote, f.lote.asString() },
+                         { kDestino, f.destino.asString() } };
+        lot.insert(kRecebido, f.recebido.isNull() ? QJsonValue() : QJsonValue(f.recebido.asFloat()));
         for (int n = 1; n <= kStoredColumns; ++n)
-            lot.insert(column(n), cds.fieldByName(column(n)).asFloat());
+            lot.insert(column(n), f.columns.at(n - 1).asFloat());
         QJsonArray cells;
         for (int n = 1; n <= cellHeads.size(); ++n) {
             QJsonObject cell = cellHeads.at(n - 1);
-            cell.insert(QStringLiteral("value"), cds.fieldByName(column(n)).asFloat());
+            cell.insert(QStringLiteral("value"), f.columns.at(n - 1).asFloat());
             cells.append(cell);
         }
         lot.insert(QStringLiteral("cells"), cells);
@@ -178,14 +197,14 @@ DaySheet daySheet(R101Run &run)
     double receivedSum = 0;
     QVector<double> sums(columns, 0.0);
     db::ClientDataSet &cds = run.cds_Relatorio;
-    forEachLot(cds, [&] {
-        const db::Field received = cds.fieldByName(kRecebido);
-        QVector<QVariant> row{ p.idLinhaProducao, p.dataAbate, cds.fieldByName(kLote).asString(),
+    forEachLot(cds, [&](const LotFields &f) {
+        const db::Field &received = f.recebido;
+        QVector<QVariant> row{ p.idLinhaProducao, p.dataAbate, f.lote.asString(),
                                received.isNull() ? QVariant() : QVariant(received.asFloat()),
-                               cds.fieldByName(kDestino).asString() };
+                               f.destino.asString() };
         receivedSum += received.asFloat();
         for (int n = 1; n <= columns; ++n) {
-            const double v = cds.fieldByName(column(n)).asFloat();
+            const double v = f.columns.at(n - 1).asFloat();
             sums[n - 1] += v;
             row << v;
         }
@@ -231,18 +250,17 @@ QByteArray matrixCsvLong(R101Run &run, CsvHeader header)
     if (header == CsvHeader::WithBomAndHeader)
         lines << QStringLiteral("Linha;Data;Lote;Recebidos;Habilitação;Grupo;Coluna;SIGLA;Valor");
     db::ClientDataSet &cds = run.cds_Relatorio;
-    forEachLot(cds, [&] {
-        const db::Field received = cds.fieldByName(kRecebido);
+    forEachLot(cds, [&](const LotFields &f) {
         const QString lot = line + QLatin1Char(';') + day + QLatin1Char(';')
-            + csvField(cds.fieldByName(kLote).asString()) + QLatin1Char(';')
-            + (received.isNull() ? QString() : csvNumber(received.asFloat())) + QLatin1Char(';')
-            + csvField(cds.fieldByName(kDestino).asString());
+            + csvField(f.lote.asString()) + QLatin1Char(';')
+            + (f.recebido.isNull() ? QString() : csvNumber(f.recebido.asFloat())) + QLatin1Char(';')
+            + csvField(f.destino.asString());
         for (int n = 1; n <= printed.size(); ++n) {
             const QString &sigla = run.headerRows().at(n - 1).sigla;
             if (sigla == kTotal)
                 continue;   // the lot's total over its habilitations: a sum, not a count of its own
             lines << QStringList{ lot, csvField(printed.at(n - 1).group), csvField(printed.at(n - 1).caption),
-                                  csvField(sigla), csvNumber(cds.fieldByName(column(n)).asFloat()) }
+                                  csvField(sigla), csvNumber(f.columns.at(n - 1).asFloat()) }
                          .join(QLatin1Char(';'));
         }
     });

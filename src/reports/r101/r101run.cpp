@@ -221,14 +221,18 @@ R101Run::DayCells R101Run::readDayCells()
 {
     reopenForLineAndDay(Q_TotaisDia, Q_TotaisDia, Statement::TotaisDia, currentParameters());
     db::Query &q = Q_TotaisDia;
+    // Fields read the current row: looked up once, not once a row.
+    const db::Field idLote = q.fieldByName(QStringLiteral("ID_LOTE_ABATE"));
+    const db::Field sigla = q.fieldByName(QStringLiteral("SIGLA"));
+    const db::Field tipoGrupo = q.fieldByName(QStringLiteral("TIPO_GRUPO"));
+    const db::Field condenacao = q.fieldByName(QStringLiteral("CONDENACAO"));
+    const db::Field naoApreendidas = q.fieldByName(QStringLiteral("NAO_APREENDIDAS"));
+    const db::Field qtde = q.fieldByName(QStringLiteral("QTDE"));
     DayCells cells;
     for (q.first(); !q.eof(); q.next()) {
-        cells[{ q.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asFloat(),
-                q.fieldByName(QStringLiteral("SIGLA")).asString(),
-                q.fieldByName(QStringLiteral("TIPO_GRUPO")).asString(),
-                q.fieldByName(QStringLiteral("CONDENACAO")).asFloat(),
-                q.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat() }]
-            += q.fieldByName(QStringLiteral("QTDE")).asFloat();
+        cells[{ idLote.asFloat(), sigla.asString(), tipoGrupo.asString(), condenacao.asFloat(),
+                naoApreendidas.asFloat() }]
+            += qtde.asFloat();
     }
     Q_TotaisDia.close();
     return cells;

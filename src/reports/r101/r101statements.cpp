@@ -523,12 +523,20 @@ const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO
                       RG.PROCEDENCIA_CAMARA_B, RG.ANIMAIS
                  FROM (SELECT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B,
                               COUNT(*) ANIMAIS
-                         FROM LOTES LR,
-                              VORTA_PEC.REGISTRO_ABATE R
-                        WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE
+                         FROM %LOTES_REGISTROS%
                         GROUP BY R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) RG,
                       LOTES L
                 WHERE L.ID_LOTE_ABATE = RG.ID_LOTE_ABATE) X)";
+
+// The records of those lots. The embedded engine's planner, given a join, reads every record
+// of the table (in the order of its lot index, to spare the GROUP BY a sort of the few rows
+// the lots have) or builds an index of its own over all of them; given the lots as a list,
+// it looks each lot's records up in the lot index.
+const char16_t kLotesRegistrosOracle[] = uR"(LOTES LR,
+                              VORTA_PEC.REGISTRO_ABATE R
+                        WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE)";
+const char16_t kLotesRegistrosEmbedded[] = uR"(VORTA_PEC.REGISTRO_ABATE R
+                        WHERE R.ID_LOTE_ABATE IN (SELECT LR.ID_LOTE_ABATE FROM LOTES LR))";
 
 const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
        SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
@@ -748,8 +756,11 @@ QString lotsOfLine()
 
 QString cellsOfLotsLados(db::Dialect d, const QString &key)
 {
-    return QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+    const bool oracle = d == db::Dialect::Oracle;
+    return QString::fromUtf16(oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
         .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
+        .replace(QStringLiteral("%LOTES_REGISTROS%"),
+                 QString::fromUtf16(oracle ? kLotesRegistrosOracle : kLotesRegistrosEmbedded))
         .replace(QStringLiteral("%KEY%"), key);
 }
 
