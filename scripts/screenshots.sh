@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The documentation's pictures, made again on the demo database under Brazilian Portuguese
 # (numbers 0,0; dates dd/mm/yyyy), outside the test suite:
-#   docs/r101-window.png   the R101 window on the busiest day of line 1
-#   docs/r101-preview.png  its preview
-#   docs/r101-save.png     the preview's save dialog
-#   docs/r101-grid.png     the printed grid: that day's PDF from the r101 tool at 600 dpi
+#   docs/r101-window.png         the R101 window on the busiest day of line 1
+#   docs/r101-preview.png        its preview
+#   docs/r101-save.png           the preview's save dialog
+#   docs/r101-preview-find.png   the find bar with the hits of a lot number on that day
+#   docs/r101-preview-empty.png  a later day without lots, the status line saying so
+#   docs/r101-window-empty.png   the report window after that preview
+#   docs/r101-grid.png           the printed grid: the busiest day's PDF from the r101 tool at 600 dpi
 #
 #   scripts/screenshots.sh [BUILD-FOLDER]     (default build/dev; R101_DEMO_DB=FILE)
 #

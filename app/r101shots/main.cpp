@@ -1,7 +1,14 @@
-// r101shots: the documentation's pictures of the R101 window on a demo database: the window
-// on the busiest day of line 1, its preview, and the preview's save dialog. Run by
-// scripts/screenshots.sh, which sets the locale the pictures show. With a third folder, the
-// preview's "Salvar" also writes that day's Excel workbook there, as a person would.
+// r101shots: the documentation's pictures of the R101 window on a demo database, in
+// OUTPUT-FOLDER:
+//   r101-window.png         the window on the busiest day of line 1
+//   r101-preview.png        its preview
+//   r101-save.png           the preview's save dialog
+//   r101-preview-find.png   the find bar with the hits of a lot number on that day
+//   r101-preview-empty.png  the first later day without lots, its status line saying so
+//   r101-window-empty.png   the report window after that preview
+// Run by scripts/screenshots.sh, which sets the locale the pictures show. With a third
+// folder, the preview's "Salvar" also writes the busiest day's Excel workbook there, as a
+// person would.
 //
 //   r101shots DEMO.db OUTPUT-FOLDER [WORKBOOK-FOLDER]
 
@@ -12,6 +19,7 @@
 #include "embedded/embeddedengine.h"
 
 #include "forms/cf_preview7.h"
+#include "forms/previewfindbar.h"
 #include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
@@ -20,28 +28,60 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
+#include <QTest>
 #include <QTranslator>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
 
-// Lets the window paint, then saves its picture.
-bool shoot(QWidget *window, const QString &file)
+using Window = TF_RResumoDesclassificacoesRastreabilidade;
+
+// Lets the widget paint, then saves its picture as name in dir.
+bool shoot(QWidget *widget, const QDir &dir, const QString &name)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 400)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const bool saved = window->grab().save(file);
+    QTest::qWait(400);
+    const QString file = dir.filePath(name);
+    const bool saved = widget->grab().save(file);
     std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "cannot write", qPrintable(file));
     return saved;
+}
+
+// Runs "&Visualiza" and hands the preview, shown at size once its pages are made, to inside;
+// the dialogs the preview opens meanwhile go to dialogs. False when the preview never showed
+// its pages.
+bool withPreview(Window &w, const QSize &size, const std::function<void(TCF_Preview7 *)> &inside,
+                 const std::function<int(QDialog *)> &dialogs = {})
+{
+    bool shown = false;
+    const forms::ExecHook previous = forms::setExecHook([&](QDialog *dialog) {
+        auto *preview = qobject_cast<TCF_Preview7 *>(dialog);
+        if (!preview)
+            return dialogs ? dialogs(dialog) : int(QDialog::Rejected);
+        preview->setWindowState(Qt::WindowNoState);
+        preview->resize(size);
+        preview->show();
+        // The pages are made as the page field first gets the focus, when the window opens.
+        shown = QTest::qWaitFor([preview] { return preview->executed(); }, 10000);
+        if (shown)
+            inside(preview);
+        else
+            std::fputs("r101shots: the preview did not make its pages\n", stderr);
+        preview->close();
+        return 0;
+    });
+    w.B_Visualiza->Click();
+    forms::setExecHook(previous);
+    return shown;
 }
 
 } // namespace
@@ -62,6 +102,8 @@ int main(int argc, char **argv)
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
     const QDir out(args.at(2));
+    // The pointer away from the windows, so that no button shows raised under it.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
 
     embedded::install();
     // Connected as the module connects, so the company's logo shows.
@@ -71,45 +113,63 @@ int main(int argc, char **argv)
     conn.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
     conn.afterConnect = [](db::Connection &c) { session::runSessionSetup(c); };
     conn.open();
-    const QDate day = r101::busiestDay(conn, 1);
+    const QDate busiest = r101::busiestDay(conn, 1);
 
-    using Window = TF_RResumoDesclassificacoesRastreabilidade;
     std::unique_ptr<Window> w(TCF_Global_Form7::Create<Window>(conn, nullptr));
     w->show();
     w->DBLookupComboBoxLinha->setCurrentIndex(w->DBLookupComboBoxLinha->findData(1.0));
-    w->cxDateEditDataAbate->setDate(day);
-    bool ok = shoot(w.get(), out.filePath(QStringLiteral("r101-window.png")));
+    w->cxDateEditDataAbate->setDate(busiest);
+    bool ok = shoot(w.get(), out, QStringLiteral("r101-window.png"));
 
+    // The preview and its save dialog; the workbook saved through that dialog.
     QString saveAs;   // the workbook the save dialog is answered with; empty: the picture
-    forms::setExecHook([&](QDialog *dialog) {
+    ok &= withPreview(*w, QSize(1400, 900), [&](TCF_Preview7 *preview) {
+        ok &= shoot(preview, out, QStringLiteral("r101-preview.png"));
+        preview->Salvar1->trigger();
+        if (args.size() == 4) {
+            saveAs = QDir(args.at(3)).filePath(r101::fileBaseName(w->run().parameters()) + QStringLiteral(".xlsx"));
+            preview->Salvar1->trigger();
+        }
+    }, [&](QDialog *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
-        if (files && !saveAs.isEmpty()) {
+        if (!files)
+            return int(QDialog::Rejected);
+        if (!saveAs.isEmpty()) {
             files->selectNameFilter(QStringLiteral("Excel (*.xlsx)"));
             files->selectFile(saveAs);
             std::printf("saving %s\n", qPrintable(saveAs));
             return int(QDialog::Accepted);
         }
-        if (files) {
-            files->resize(900, 560);
-            files->show();
-            ok = shoot(files, out.filePath(QStringLiteral("r101-save.png"))) && ok;
-            files->hide();
-            return int(QDialog::Rejected);
-        }
-        dialog->setWindowState(Qt::WindowNoState);
-        dialog->resize(1400, 900);
-        dialog->show();
-        ok = shoot(dialog, out.filePath(QStringLiteral("r101-preview.png"))) && ok;
-        if (auto *preview = qobject_cast<TCF_Preview7 *>(dialog)) {
-            preview->Salvar1->trigger();
-            if (args.size() == 4) {
-                saveAs = QDir(args.at(3)).filePath(r101::fileBaseName(w->run().parameters()) + QStringLiteral(".xlsx"));
-                preview->Salvar1->trigger();
-            }
-        }
-        dialog->close();
-        return 0;
+        files->resize(900, 560);
+        files->show();
+        ok &= shoot(files, out, QStringLiteral("r101-save.png"));
+        files->hide();
+        return int(QDialog::Rejected);
     });
-    w->B_Visualiza->Click();
+
+    // A lot number found on that day.
+    ok &= withPreview(*w, QSize(1400, 860), [&](TCF_Preview7 *preview) {
+        PreviewFindBar *bar = preview->findBar();
+        bar->open();
+        bar->field()->setText(QStringLiteral("12"));
+        bar->findNext();
+        bar->findNext();
+        ok &= shoot(preview, out, QStringLiteral("r101-preview-find.png"));
+    });
+
+    // The first later day without lots on the line, and the report window after its preview.
+    QDate empty = busiest.addDays(1);
+    for (;; empty = empty.addDays(1)) {
+        r101::RunParameters p = w->run().parameters();
+        p.dataAbate = empty;
+        w->run().openLotRows(p);
+        if (w->run().cds_Relatorio.isEmpty())
+            break;
+    }
+    w->cxDateEditDataAbate->setDate(empty);
+    ok &= withPreview(*w, QSize(1400, 860), [&](TCF_Preview7 *preview) {
+        ok &= shoot(preview, out, QStringLiteral("r101-preview-empty.png"));
+    });
+    ok &= shoot(w.get(), out, QStringLiteral("r101-window-empty.png"));
     return ok ? 0 : 1;
 }

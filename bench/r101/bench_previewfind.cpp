@@ -1,13 +1,15 @@
 // Times find in the preview: the heaviest line-day of a large embedded database with its
-// lots copied to make it N times heavier (4 by default) is run and generated onto the
-// screen device the preview's viewer shows (the pages kept as drawing operations), then
-// searched for a lot number the way the preview's find bar searches: every text element
-// of every page. Printed: the pages, the generation time, and per search the hits and the
-// time, for a lot number, a text on every page, and one found nowhere. Times are the
-// process's CPU time (best of the runs after one warm-up; a shared machine's wall time
-// holds other programs' work), wall time beside it.
+// lots copied to make it N times heavier is run and generated onto the screen device the
+// preview's viewer shows (the pages kept as drawing operations), then searched for a lot
+// number the way the preview's find bar searches: every text element of every page.
+// N starts at 4 and grows until the preview has at least the pages asked for (30 by
+// default); --times N takes that N whatever the pages. Printed: the pages of each N tried,
+// the generation time, and per search the hits and the time, for a lot number, a text on
+// every page, and one found nowhere. Times are the process's CPU time (best of the runs
+// after one warm-up; a shared machine's wall time holds other programs' work), wall time
+// beside it.
 //
-// usage: bench_previewfind [DATABASE] [--times N] [--runs N]
+// usage: bench_previewfind [DATABASE] [--pages N | --times N] [--runs N]
 //        DATABASE defaults to $R101_BENCH_DB; make one with "r101 demo-db PATH --scale year".
 
 #include "benchtiming.h"
@@ -23,12 +25,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -61,29 +65,57 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const int times = benchtiming::takeCount(args, QStringLiteral("--times"), 4);
+    const int fixedTimes = benchtiming::takeCount(args, QStringLiteral("--times"), 0);
+    const int pagesWanted = benchtiming::takeCount(args, QStringLiteral("--pages"), 30);
     const int runs = benchtiming::takeCount(args, QStringLiteral("--runs"), 5);
     const QString path = args.value(0, qEnvironmentVariable("R101_BENCH_DB"));
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_previewfind DATABASE [--times N] [--runs N]  (or set R101_BENCH_DB)\n");
+        std::fprintf(stderr, "usage: bench_previewfind DATABASE [--pages N | --times N] [--runs N]"
+                             "  (or set R101_BENCH_DB)\n");
         return 2;
     }
     try {
         embedded::install();
-        r101::HeadlessOptions options;
-        options.user = QStringLiteral("DEMO");
-        r101bench::heaviestLineDay(path, options);
+        r101::HeadlessOptions day;
+        day.user = QStringLiteral("DEMO");
+        r101bench::heaviestLineDay(path, day);
+        std::printf("database %s: line %s, %s\n", qPrintable(path), qPrintable(QString::number(*day.line)),
+                    qPrintable(day.date));
         QTemporaryDir temp;
-        options.server = QStringLiteral("sqlite:") + r101bench::heavier(path, QDir(temp.path()), options, times);
 
-        r101::HeadlessReport headless(options);
-        headless.compute();
-        r101::R101Run &run = headless.run();
-        report::ScreenDevice screen;
+        // From four times the day's lots up until the preview has the pages asked for. Pages
+        // grow with the lots over a fixed part (the legend), so scaling the multiplier by the
+        // pages still missing never passes the smallest one that gives them.
+        int times = fixedTimes > 0 ? fixedTimes : 4;
+        std::unique_ptr<r101::HeadlessReport> headless;
+        std::unique_ptr<report::ScreenDevice> screen;
+        QString copy;
+        for (;;) {
+            if (headless) {
+                headless->run().ppRelatorio().removeDevice(screen.get());
+                screen.reset();
+                headless.reset();
+                QFile::remove(copy);
+            }
+            copy = r101bench::heavier(path, QDir(temp.path()), day, times);
+            r101::HeadlessOptions options = day;
+            options.server = QStringLiteral("sqlite:") + copy;
+            headless = std::make_unique<r101::HeadlessReport>(options);
+            headless->compute();
+            screen = std::make_unique<report::ScreenDevice>();
+            headless->run().ppRelatorio().addDevice(screen.get());
+            headless->run().ppRelatorio().PrintToDevices();
+            const int pages = int(screen->pages().size());
+            std::printf("lots x%d: %d lots, %d pages\n", times, headless->run().cds_Relatorio.recordCount(), pages);
+            if (fixedTimes > 0 || pages >= pagesWanted)
+                break;
+            times = std::max(times + 1, (times * pagesWanted + pages - 1) / pages);
+        }
+
+        r101::R101Run &run = headless->run();
         report::Report &report = run.ppRelatorio();
-        report.addDevice(&screen);
         const Timing generation = measure(runs, [&] { report.PrintToDevices(); });
-        const QVector<report::Page> &pages = screen.pages();
+        const QVector<report::Page> &pages = screen->pages();
 
         // The lot number of the day's last row: printed once per copy of the day.
         run.cds_Relatorio.last();
@@ -93,9 +125,8 @@ int main(int argc, char **argv)
             elements += int(std::count_if(page.ops.cbegin(), page.ops.cend(), [](const report::DrawOp &op) {
                 return op.kind == report::DrawOp::Text;
             }));
-        std::printf("database %s: line %s, %s, lots x%d: %d lots, %d pages, %d text elements; best of %d runs\n",
-                    qPrintable(path), qPrintable(QString::number(*options.line)), qPrintable(options.date),
-                    times, run.cds_Relatorio.recordCount(), int(pages.size()), elements, runs);
+        std::printf("measured: lots x%d, %d pages, %d text elements; best of %d runs\n", times,
+                    int(pages.size()), elements, runs);
         std::printf("%-34s %8s %9s %6s\n", "", "CPU ms", "(wall ms)", "hits");
         std::printf("%-34s %8.1f %9.1f %6s\n", "generation to the screen device", generation.cpuMs,
                     generation.wallMs, "");
@@ -114,7 +145,7 @@ int main(int argc, char **argv)
             std::printf("%-34s %8.2f %9.2f %6d   (\"%s\")\n", s.title, t.cpuMs, t.wallMs, hits,
                         qPrintable(s.text));
         }
-        report.removeDevice(&screen);
+        report.removeDevice(screen.get());
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_previewfind: %s\n", e.what());

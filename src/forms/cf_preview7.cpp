@@ -242,15 +242,6 @@ void TCF_Preview7::buildToolBar()
     Panel4->setGeometry(138, 0, 543, 50);
     buildPagingGroup();
     buildZoomGroup();
-
-    // Commands added to the window come after everything already on the tool bar.
-    int right = 0;
-    for (const QWidget *child : ToolBar1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        right = qMax(right, child->geometry().right() + 1);
-    B_Localizar = addCommandButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
-                                   QStringLiteral("Localizar um texto nas páginas (Ctrl+F)"),
-                                   GlyphFind, right);
-    B_Localizar->setOnClick([this](QObject *s) { B_LocalizarClick(s); });
 }
 
 forms::SpeedButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,
@@ -390,6 +381,15 @@ void TCF_Preview7::buildPopupMenu()
 
 void TCF_Preview7::buildFindCommands()
 {
+    // After everything already on the tool bar, the save button included.
+    int right = 0;
+    for (const QWidget *child : ToolBar1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        right = qMax(right, child->geometry().right() + 1);
+    B_Localizar = addCommandButton(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                                   QStringLiteral("Localizar um texto nas páginas (Ctrl+F)"),
+                                   GlyphFind, right);
+    B_Localizar->setOnClick([this](QObject *s) { B_LocalizarClick(s); });
+
     const auto command = [this](const QString &name, const QKeySequence &keys,
                                 const std::function<void()> &fn) {
         auto *a = new QAction(this);
@@ -470,15 +470,21 @@ void TCF_Preview7::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange || !m_opener || m_minimisingTogether)
         return;
     // The preview is modal: left alone on screen, the window that opened it would take
-    // no click. It goes down and comes back with the preview.
+    // no click. It goes down with the preview, and brought back it brings the preview back
+    // (followOpenerState).
+    //
+    // The preview coming back does not bring the opener back from here. On X, minimising a
+    // maximised window, Qt has the window manager take the maximised state off and put it
+    // back around the iconify, and reports the window as neither maximised nor minimised in
+    // between: restoring the opener on that report would undo the minimising. The window
+    // manager brings a transient window's opener back with it anyway.
     const bool wasMinimized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
     QWidget *opener = m_opener->window();
-    m_minimisingTogether = true;
-    if (isMinimized() && !wasMinimized && opener->isVisible() && !opener->isMinimized())
+    if (isMinimized() && !wasMinimized && opener->isVisible() && !opener->isMinimized()) {
+        m_minimisingTogether = true;
         opener->setWindowState(opener->windowState() | Qt::WindowMinimized);
-    else if (!isMinimized() && wasMinimized && opener->isMinimized())
-        opener->setWindowState(opener->windowState() & ~Qt::WindowMinimized);
-    m_minimisingTogether = false;
+        m_minimisingTogether = false;
+    }
 }
 
 // The opener restored (from the task bar, say) while the preview is minimised: the preview

@@ -46,6 +46,7 @@ private slots:
     void zoomItems_data();
     void zoomItems();
     void shortcuts();
+    void toolBarCommandsSideBySide();
     void escapeCloses();
     void escapeClosesOnlyWhatIsOpenOnTop_data();
     void escapeClosesOnlyWhatIsOpenOnTop();
@@ -343,6 +344,20 @@ void TestPreview7::shortcuts()
     QCOMPARE(m_generations, 1);
     QVERIFY(field()->hasFocus());
     QVERIFY(m_messages.isEmpty());
+}
+
+// Each command has a place of its own on the tool bar: one added after the window's own
+// (Salvar, Localizar) covering another would take that one's clicks.
+void TestPreview7::toolBarCommandsSideBySide()
+{
+    const QList<QWidget *> items = m_win->ToolBar1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < items.size(); ++i) {
+        for (int j = i + 1; j < items.size(); ++j)
+            QVERIFY2(!items[i]->geometry().intersects(items[j]->geometry()),
+                     qPrintable(items[i]->objectName() + QStringLiteral(" and ") + items[j]->objectName()));
+    }
+    QVERIFY(items.contains(m_win->B_Salvar));
+    QVERIFY(items.contains(m_win->B_Localizar));
 }
 
 void TestPreview7::escapeCloses()

@@ -89,6 +89,21 @@ void activateFromTaskBar(const QWidget *w)
     xcb_flush(c);
 }
 
+// How long the window manager may take to map, focus, iconify or restore a window. Generous:
+// the waits end as soon as the state is there, and a loaded machine delays openbox as much
+// as the test.
+constexpr int kWmTimeout = 20000;
+
+// Waits until the application has window as its active window: the keys, the window
+// shortcuts (Esc, Ctrl+F, Ctrl+plus) and the preview's first focus of its page field follow
+// that. QTest::qWaitForWindowActive is no help for the preview: QWindow::isActive also holds
+// for a window whose transient parent is active, so it is true while the report window still
+// has the focus.
+bool waitForActiveWindow(const QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, kWmTimeout);
+}
+
 } // namespace
 
 class TestR101Reader : public QObject {
@@ -118,10 +133,18 @@ class TestR101Reader : public QObject {
                 return;
             ran = true;
             poll.stop();
-            preview->activateWindow();
-            if (!QTest::qWaitForWindowActive(preview))
-                failures << QStringLiteral("preview not active");
-            inside(preview, failures);
+            // The window manager gives the new window the focus, as it does when a person
+            // opens it: keys sent before would miss its shortcuts, and the pages are made when
+            // the page field first gets the focus with that activation. The cases send their
+            // keys to the page field, where a person's keys go then.
+            if (!waitForActiveWindow(preview))
+                failures << QStringLiteral("the preview did not become the active window");
+            else if (!QTest::qWaitFor([preview] { return preview->executed(); }, kWmTimeout))
+                failures << QStringLiteral("the preview's pages were not made");
+            else if (QApplication::focusWidget() != preview->NumEdit1)
+                failures << QStringLiteral("the page field does not have the focus");
+            if (failures.isEmpty())
+                inside(preview, failures);
             if (preview->isVisible())
                 preview->close();
         });
@@ -238,34 +261,57 @@ private slots:
     // back on top, active.
     void minimiseAndRestoreTogether()
     {
-        QSKIP("not yet stable under openbox: the iconify does not always arrive within the wait, and keys sent from inside the modal loop do not always reach the preview");
         auto w = fixture::openR101Window(*m_conn);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kManyLotsDay);
         inPreview(*w, [&](TCF_Preview7 *preview, QStringList &failures) {
+            // A failure tells where each window stands, for the window manager and for Qt.
+            const auto where = [](const QWidget *window) {
+                return QStringLiteral("WM state %1, %2, Qt state %3")
+                    .arg(wmState(window))
+                    .arg(window->windowHandle()->isExposed() ? u"exposed" : u"not exposed")
+                    .arg(int(window->windowState()), 0, 16);
+            };
             const auto check = [&](bool ok, const char *what) {
                 if (!ok)
-                    failures << QString::fromLatin1(what);
+                    failures << QStringLiteral("%1 (preview: %2; report window: %3)")
+                                    .arg(QString::fromLatin1(what), where(preview), where(w.get()));
             };
-            check(QTest::qWaitFor([&] { return wmState(preview) == 1 && wmState(w.get()) == 1; }),
+            const auto waitFor = [](const std::function<bool()> &state) {
+                return QTest::qWaitFor(state, kWmTimeout);
+            };
+            check(waitFor([&] { return wmState(preview) == 1 && wmState(w.get()) == 1; }),
                   "both windows in the normal state before");
-            preview->showMinimized();
-            check(QTest::qWaitFor([&] { return wmState(preview) == 3; }), "preview iconic");
-            check(QTest::qWaitFor([&] { return wmState(w.get()) == 3; }), "report window iconic");
-            check(QTest::qWaitFor([&] {
-                      return !preview->windowHandle()->isExposed() && !w->windowHandle()->isExposed();
-                  }),
-                  "nothing of either left on screen");
+            // Minimised: both iconic for the window manager, nothing of either on screen, and
+            // Qt's states following.
+            const auto bothDown = [&] {
+                return wmState(preview) == 3 && wmState(w.get()) == 3 && !preview->windowHandle()->isExposed()
+                    && !w->windowHandle()->isExposed() && preview->isMinimized() && w->isMinimized();
+            };
+            // The minimise button's request: Qt asks the window manager to iconify the window.
+            // When the preview opens, the report window loses the focus, and Qt answers that
+            // by asking the window manager to activate the modal preview; on a loaded machine
+            // that answer can leave after the minimise, and openbox then brings both windows
+            // back. A person minimises again, and so does the test, at most three times.
+            bool down = false;
+            for (int attempt = 1; attempt <= 3 && !down; ++attempt) {
+                if (attempt > 1)
+                    qWarning("minimising again (attempt %d): the windows came back", attempt);
+                preview->showMinimized();
+                down = waitFor(bothDown);
+            }
+            check(down, "both minimised");
             activateFromTaskBar(w.get());
-            check(QTest::qWaitFor([&] { return wmState(preview) == 1 && wmState(w.get()) == 1; }),
+            check(waitFor([&] { return wmState(preview) == 1 && wmState(w.get()) == 1; }),
                   "both back in the normal state");
-            check(QTest::qWaitFor([&] { return preview->windowHandle()->isExposed(); }),
+            check(waitFor([&] { return preview->windowHandle()->isExposed(); }),
                   "preview on screen again");
-            check(QTest::qWaitFor([&] { return QApplication::activeWindow() == preview; }),
-                  "preview active again");
-            check(!preview->isMinimized() && !w->isMinimized(), "Qt's states follow");
-            // Input goes to the preview again.
-            QTest::keyClick(preview, Qt::Key_End, Qt::ControlModifier);
+            check(waitForActiveWindow(preview), "preview active again");
+            check(waitFor([&] { return !preview->isMinimized() && !w->isMinimized(); }),
+                  "Qt's states follow the restore");
+            // The keys go to the page field again: Ctrl+End there shows the last page.
+            check(QApplication::focusWidget() == preview->NumEdit1, "the page field has the focus again");
+            QTest::keyClick(preview->NumEdit1, Qt::Key_End, Qt::ControlModifier);
             check(preview->ppViewer1->AbsolutePageNo() == preview->ppViewer1->PageCount(),
                   "keys reach the preview");
         });
@@ -275,7 +321,6 @@ private slots:
     // The page field as a reader types into it.
     void pageField()
     {
-        QSKIP("not yet stable under openbox: keys and clicks sent from inside the modal loop do not always reach the page field");
         auto w = fixture::openR101Window(*m_conn);
         fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kManyLotsDay);
         inPreview(*w, [&](TCF_Preview7 *preview, QStringList &failures) {
@@ -285,7 +330,6 @@ private slots:
             };
             report::Viewer *viewer = preview->ppViewer1;
             TNumEdit *field = preview->NumEdit1;
-            check(QTest::qWaitFor([&] { return field->hasFocus(); }), QStringLiteral("the page field has the focus"));
             check(viewer->PageCount() >= 3, QStringLiteral("pages: %1").arg(viewer->PageCount()));
             QTest::mouseClick(preview->SpeedButton5, Qt::LeftButton);
             check(viewer->AbsolutePageNo() == 2, QStringLiteral("next page button"));
@@ -304,6 +348,12 @@ private slots:
             check(viewer->AbsolutePageNo() == 3, QStringLiteral("typed 3 after Ctrl+A"));
 
             // Down and Page Down at the bottom of a page go on to the next page, from its top.
+            // At 150 % the page is taller than the view (at the page's width a landscape page
+            // fits a maximised window whole).
+            const int zoom150 = preview->AdrockComboBox1->findText(QStringLiteral("150%"));
+            preview->AdrockComboBox1->setCurrentIndex(zoom150);
+            emit preview->AdrockComboBox1->activated(zoom150);
+            check(field->hasFocus(), QStringLiteral("the page field has the focus after the zoom list"));
             report::ControlScrollBar &vbar = viewer->ScrollBox()->VertScrollBar();
             const auto bottom = [&] { return vbar.Range() - viewer->ScrollBox()->ClientHeight(); };
             for (const int key : {int(Qt::Key_Down), int(Qt::Key_PageDown)}) {
@@ -345,7 +395,6 @@ private slots:
     // report window; there the report window.
     void closeKeys()
     {
-        QSKIP("not yet stable under openbox: keys sent from inside the modal loop do not always reach the preview");
         QFETCH(int, key);
         QFETCH(int, modifiers);
         auto w = fixture::openR101Window(*m_conn);
@@ -357,11 +406,13 @@ private slots:
             closedByKey = QTest::qWaitFor([&] { return !preview->isVisible(); });
         });
         QVERIFY(closedByKey);
-        QTest::qWait(100);
         QVERIFY(w->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        // In the report window the same key closes the report window.
-        QTest::keyClick(w.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // The keys go back to the report window, to its control that had the focus.
+        QVERIFY(waitForActiveWindow(w.get()));
+        QWidget *focus = w->focusWidget();
+        QVERIFY(focus);
+        // There the same key closes the report window.
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(!w->isVisible());
     }
 
@@ -384,7 +435,6 @@ private slots:
     // and the line come back in the next session, the date does not.
     void zoomSizeAndLineRemembered()
     {
-        QSKIP("not yet stable under openbox: Ctrl+plus/minus sent from inside the modal loop do not always reach the preview");
         {
             auto w = fixture::openR101Window(*m_conn);
             fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kManyLotsDay);
@@ -400,11 +450,13 @@ private slots:
                 if (!smaller.endsWith(u'%') || smaller.chopped(1).toDouble() >= widthPercent)
                     failures << QStringLiteral("Ctrl+minus from %1 %: %2").arg(widthPercent).arg(smaller);
                 QTest::keyClick(preview->NumEdit1, Qt::Key_Plus, Qt::ControlModifier);
+                const QString oneUp = zoom();
                 QTest::keyClick(preview->NumEdit1, Qt::Key_Plus, Qt::ControlModifier);
                 const QString larger = zoom();
-                if (larger.chopped(1).toDouble() <= smaller.chopped(1).toDouble())
-                    failures << QStringLiteral("Ctrl+plus twice from %1: %2").arg(smaller, larger);
-                // The wheel with Ctrl, up: larger, down: smaller.
+                if (oneUp.chopped(1).toDouble() <= smaller.chopped(1).toDouble()
+                    || larger.chopped(1).toDouble() <= oneUp.chopped(1).toDouble())
+                    failures << QStringLiteral("Ctrl+plus twice from %1: %2, %3").arg(smaller, oneUp, larger);
+                // The wheel with Ctrl, up: larger, down: smaller, one step a notch.
                 QWidget *page = preview->ppViewer1->ScrollBox()->viewport();
                 const QPoint at = page->rect().center();
                 const auto wheel = [&](int dy) {
@@ -413,7 +465,7 @@ private slots:
                     QApplication::sendEvent(page, &e);
                 };
                 wheel(-120);
-                if (zoom() != smaller)
+                if (zoom() != oneUp)
                     failures << QStringLiteral("Ctrl+wheel down: %1").arg(zoom());
                 wheel(120);
                 wheel(120);
@@ -422,10 +474,15 @@ private slots:
                     failures << QStringLiteral("Ctrl+wheel up to the end: %1").arg(zoom());
                 if (preview->ppViewer1->ZoomPercentage() != 150)
                     failures << QStringLiteral("viewer zoom %1").arg(preview->ppViewer1->ZoomPercentage());
-                // A window of its own size instead of maximised.
+                // A window of its own size instead of maximised; both go through the window
+                // manager.
                 preview->showNormal();
+                if (!QTest::qWaitFor([&] { return !preview->isMaximized(); }, kWmTimeout))
+                    failures << QStringLiteral("the preview stays maximised");
                 preview->resize(900, 600);
-                QTest::qWait(200);
+                if (!QTest::qWaitFor([&] { return preview->size() == QSize(900, 600); }, kWmTimeout))
+                    failures << QStringLiteral("the preview's size: %1 x %2")
+                                    .arg(preview->width()).arg(preview->height());
             });
         }
         auto w = fixture::openR101Window(*m_conn);
@@ -452,7 +509,6 @@ private slots:
     // Find in a preview of several pages: the page of the hit is shown and its hits marked.
     void findGoesToTheHit()
     {
-        QSKIP("not yet stable under openbox: Ctrl+F sent from inside the modal loop does not always reach the preview");
         auto w = fixture::openR101Window(*m_conn);
         fixture::chooseLineAndDay(*w, fixture::kLine, fixture::kManyLotsDay);
         inPreview(*w, [&](TCF_Preview7 *preview, QStringList &failures) {
