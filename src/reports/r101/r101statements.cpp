@@ -515,20 +515,21 @@ const char16_t kCelulasLotes[] = uR"(LOTES AS (
           AND L.DATA = :DATA_ABATE
           AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))";
 
-// The animals of those lots counted by integer ids (one group per lot and pair of chamber
-// procedences, sorted on integers alone), then each group given its lot's habilitation and
-// key (the lot, or what the caller sums by), so that the habilitation codes are looked up
-// once per group, not once per animal, and summed per key and final code of each side.
-const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, RG.PROCEDENCIA_CAMARA,
-                      RG.PROCEDENCIA_CAMARA_B, RG.ANIMAIS
-                 FROM (SELECT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B,
-                              COUNT(*) ANIMAIS
-                         FROM LOTES LR,
-                              VORTA_PEC.REGISTRO_ABATE R
-                        WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE
-                        GROUP BY R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) RG,
-                      LOTES L
-                WHERE L.ID_LOTE_ABATE = RG.ID_LOTE_ABATE) X)";
+// The animals of those lots counted by integer ids, in one pass over the index of the
+// animals by lot, day and chamber procedences: the lots are searched in the order of their
+// key with the list LOTES gives, and each lot's animals in the order of the index, so the
+// groups (one per lot and pair of chamber procedences, with the lot's habilitation and key:
+// the lot, or what the caller sums by, a column of the lot) come out without sorting any
+// animal. The habilitation codes are then looked up once per group, not once per animal,
+// and summed per key and final code of each side.
+const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, R.PROCEDENCIA_CAMARA,
+                      R.PROCEDENCIA_CAMARA_B, COUNT(*) ANIMAIS
+                 FROM VORTA_PEC.LOTE_ABATE L,
+                      VORTA_PEC.REGISTRO_ABATE R
+                WHERE L.ID_LOTE_ABATE IN (SELECT LR.ID_LOTE_ABATE FROM LOTES LR)
+                  AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+                GROUP BY L.ID_LOTE_ABATE, L.%KEY%, L.ID_DESTINO_ABATE, R.DATA_ABATE,
+                         R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) X)";
 
 const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
        SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
@@ -551,30 +552,46 @@ const char16_t kCelulasLadosEmbedded[] = uR"(LADOS AS (
          JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE
         GROUP BY X.CHAVE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
+// The anomaly events that took an animal of the lots out of its lot's habilitation (every
+// count of events and every "DIF" half needs one), read in one pass over the animals: the
+// events and "DIF" branches read these rows, not the animals again. "PH" counts nowhere.
+const char16_t kCelulasEventosCte[] = uR"(EVENTOS AS (
+       SELECT L.%KEY% CHAVE, L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, R.ID_REGISTRO_ABATE,
+              R.ID_TIPIFICACAO, R.ID_TIPIFICACAO_B, R.CODIGO_EMPRESA, H.PONTO_CONTROLE, H.BANDA,
+              H.ID_HABILITACAO_ANTERIOR
+         FROM LOTES L,
+              VORTA_PEC.REGISTRO_ABATE R,
+              VORTA_PEC.HISTORICO_ANOMALIA H
+        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+          AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+          AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
+          AND H.PONTO_CONTROLE <> 'PH'))";
+
 const char16_t kCelulasEventos[] = uR"(
-        SELECT L.%KEY%, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
+        SELECT H.CHAVE %KEY%, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS,
                case when h.banda = 'AB' then 1 else 0.5 end QTDE
-          FROM LOTES L,
-               VORTA_PEC.REGISTRO_ABATE R,
-               VORTA_PEC.HISTORICO_ANOMALIA H,
+          FROM EVENTOS H,
                VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
-         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-           AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
-           AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
-           AND H.PONTO_CONTROLE NOT IN ('DIF', 'PH')
-           AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
-           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = L.ID_DESTINO_ABATE))";
+         WHERE VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
+           AND H.PONTO_CONTROLE <> 'DIF'
+           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = H.ID_DESTINO_ABATE))";
 
+// A side's half counts only for an animal with an event at "DIF" out of its lot's
+// habilitation (the first-at-DIF test asks for one), so the candidates are those animals,
+// each once, from EVENTOS.
 const char16_t kCelulasDif[] = uR"(
         SELECT L.%KEY%, 'DIF' SIGLA, 'M' TIPO_GRUPO,
                CASE WHEN TF.GRAXARIA = 1 THEN 1 ELSE 0 END CONDENACAO,
                CASE WHEN TF.GRAXARIA = 0 THEN 1 ELSE 0 END NAO_APREENDIDAS,
                0.5 QTDE
-          FROM LOTES L,
-               VORTA_PEC.REGISTRO_ABATE R,
+          FROM (SELECT DISTINCT E.ID_LOTE_ABATE, E.ID_REGISTRO_ABATE, E.%TIPIFICACAO%,
+                       E.CODIGO_EMPRESA
+                  FROM EVENTOS E
+                 WHERE E.PONTO_CONTROLE = 'DIF') R,
+               LOTES L,
                VORTA_PEC.TIPIFICACAO_GADO TF%PARAMETROS%
-         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+         WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
            AND R.%TIPIFICACAO% IN (SELECT T.ID_TIPIFICACAO_GADO
                                      FROM VORTA_PEC.TIPIFICACAO_GADO T
                                     WHERE T.GRAXARIA = 1 OR (T.GRAXARIA IN (0, 2, 3) AND T.CONDENACAO = 1))
@@ -605,7 +622,7 @@ const QString kLotKey = QStringLiteral("ID_LOTE_ABATE");
 QString totaisDia(db::Dialect d)
 {
     return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
-        + cellsOfLotsLados(d, kLotKey)
+        + cellsOfLotsExpressions(d, kLotKey)
         + QStringLiteral("\n"
                          "SELECT C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
                          "       C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE\n"
@@ -746,11 +763,12 @@ QString lotsOfLine()
     return QString::fromUtf16(kLotsOfLine).mid(1);
 }
 
-QString cellsOfLotsLados(db::Dialect d, const QString &key)
+QString cellsOfLotsExpressions(db::Dialect d, const QString &key)
 {
-    return QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
-        .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
-        .replace(QStringLiteral("%KEY%"), key);
+    QString text = QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+                       .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
+        + QStringLiteral(",\n     ") + QString::fromUtf16(kCelulasEventosCte);
+    return text.replace(QStringLiteral("%KEY%"), key);
 }
 
 QString cellsOfLotsBranches(const QString &key)

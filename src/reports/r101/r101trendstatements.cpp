@@ -69,22 +69,28 @@ SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRI
 
 
 // The day's habilitations (branch 4): the records of the range's days counted by integer ids
-// first (a day's animals, their lot and side A's chamber procedence, read from the index of
-// the records by day in its order), only those groups joined to their lot and line, and the
-// codes looked up once per group of day, procedence and lot habilitation.
-const char16_t kHabilitacoesGrupos[] = uR"((SELECT X.DATA, X.PROCEDENCIA_CAMARA, l.ID_DESTINO_ABATE
-                          FROM (SELECT r.DATA_ABATE DATA, r.ID_LOTE_ABATE, r.PROCEDENCIA_CAMARA
-                                  FROM vorta_pec.registro_abate r
-                                 WHERE r.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL
-                                 GROUP BY r.DATA_ABATE, r.ID_LOTE_ABATE, r.PROCEDENCIA_CAMARA) X,
-                               DIAS DD,
-                               vorta_pec.lote_abate l,
-                               vorta_pec.ordem_compra_gado oc
-                         WHERE DD.DATA = X.DATA
-                           AND l.id_lote_abate = X.ID_LOTE_ABATE
-                           AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
-                           AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
-                         GROUP BY X.DATA, X.PROCEDENCIA_CAMARA, l.ID_DESTINO_ABATE) HD)";
+// first, in one pass over the index of the animals by lot and day: the line's lots are searched
+// in the order of their key, each lot's animals of the range in the order of the index, so the
+// groups (per lot, day and side A's chamber procedence, with the lot's habilitation) come out
+// without sorting any animal. Only the groups are summed per day, procedence and lot
+// habilitation, and the codes looked up once per such group.
+const char16_t kHabilitacoesGrupos[] = uR"((SELECT G.DATA, G.PROCEDENCIA_CAMARA, G.ID_DESTINO_ABATE
+                          FROM (SELECT r.DATA_ABATE DATA, r.PROCEDENCIA_CAMARA, l.ID_DESTINO_ABATE
+                                  FROM vorta_pec.lote_abate l,
+                                       vorta_pec.registro_abate r
+                                 WHERE l.ID_LOTE_ABATE IN
+                                       (SELECT lo.ID_LOTE_ABATE
+                                          FROM vorta_pec.lote_abate lo,
+                                               vorta_pec.ordem_compra_gado oc
+                                         WHERE oc.id_ordem_compra_gado = lo.id_ordem_compra_gado
+                                           AND oc.id_linha_producao = :ID_LINHA_PRODUCAO)
+                                   AND r.ID_LOTE_ABATE = l.ID_LOTE_ABATE
+                                   AND r.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                                 GROUP BY l.ID_LOTE_ABATE, l.ID_DESTINO_ABATE, r.DATA_ABATE,
+                                          r.PROCEDENCIA_CAMARA) G,
+                               DIAS DD
+                         WHERE DD.DATA = G.DATA
+                         GROUP BY G.DATA, G.PROCEDENCIA_CAMARA, G.ID_DESTINO_ABATE) HD)";
 
 const char16_t kHabilitacoesOracle[] = uR"(                  FROM %GRUPOS%,
                        vorta_pec.destino_abate d,
@@ -123,7 +129,7 @@ QString celulas(db::Dialect d)
     const QString day = QStringLiteral("DATA");
     return QStringLiteral("WITH ")
         + lotes(d)
-        + QStringLiteral(",\n     ") + cellsOfLotsLados(d, day)
+        + QStringLiteral(",\n     ") + cellsOfLotsExpressions(d, day)
         + QStringLiteral("\n"
                          "SELECT C.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS,\n"
                          "       SUM(C.QTDE) QTDE\n"
