@@ -1,7 +1,11 @@
 // Times the trend of report R101 over a long range on the busiest line (most lots) of a large
 // embedded database, bucketed by month and by day, beside:
 //   floor      one statement reading every slaughter record and history row of the line's
-//              lots over the range (what any computation of its cells must read),
+//              lots over the range into the client (what a computation outside the database
+//              must read),
+//   engine floor  the same rows read inside the engine and only counted: from the covering
+//              indexes, no row handed to the client (what a computation in the database reads
+//              at least when it visits every animal and looks for its events),
 //   Q_Tendencia... each trend statement alone, read to the end,
 //   R101 daily R101's set data phase run once for every slaughter day of the range (what a
 //              person adding up the daily reports gets, in statements).
@@ -49,6 +53,17 @@ const char kBusiestLineSql[] =
     "  FROM VORTA_PEC.LOTE_ABATE L"
     "  JOIN VORTA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
     " GROUP BY OC.ID_LINHA_PRODUCAO ORDER BY LOTES DESC, OC.ID_LINHA_PRODUCAO LIMIT 1";
+
+// Runs text with the range's parameters and reads its result into the client.
+void openForRange(db::Connection &c, const QString &text, double line, const QDate &from, const QDate &to)
+{
+    db::Query q(c);
+    q.setSql(text);
+    q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
+    q.bindDate(QStringLiteral("DATA_INICIAL"), from);
+    q.bindDate(QStringLiteral("DATA_FINAL"), to);
+    q.open();
+}
 
 sqlite3 *handleOf(db::Connection &c)
 {
@@ -147,8 +162,10 @@ int main(int argc, char **argv)
         const QDate to = busiest.fieldByName(QStringLiteral("ATE")).asDateTime().date();
 
         const QString floorSql = benchtiming::floorSql("L.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL");
+        const QString engineFloorSql = QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(floorSql);
         if (plan) {
             printPlan(c, "floor", floorSql, line, from, to);
+            printPlan(c, "engine floor", engineFloorSql, line, from, to);
             for (const db::Statement &s : r101::trendStatements())
                 printPlan(c, s.name.toUtf8().constData(), s.embedded.join(u'\n'), line, from, to);
             return 0;
@@ -157,15 +174,8 @@ int main(int argc, char **argv)
         r101::TrendFigures figures;
         std::list<QByteArray> statementNames;
         std::vector<Row> rows{
-            { "floor",
-              [&] {
-                  db::Query q(c);
-                  q.setSql(floorSql);
-                  q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
-                  q.bindDate(QStringLiteral("DATA_INICIAL"), from);
-                  q.bindDate(QStringLiteral("DATA_FINAL"), to);
-                  q.open();
-              } },
+            { "floor", [&] { openForRange(c, floorSql, line, from, to); } },
+            { "engine floor", [&] { openForRange(c, engineFloorSql, line, from, to); } },
             { "trend by month",
               [&] { figures = r101::computeTrend(c, line, from, to, r101::TrendScale::Month); } },
             { "trend by day", [&] { r101::computeTrend(c, line, from, to, r101::TrendScale::Day); } },
@@ -175,12 +185,7 @@ int main(int argc, char **argv)
             const db::Statement &statement = r101::trendStatement(id);
             const char *name = statementNames.emplace_back(statement.name.toUtf8()).constData();
             rows.push_back({ name, [&c, &statement, line, from, to] {
-                                db::Query q(c);
-                                q.setStatement(statement);
-                                q.bindFloat(QStringLiteral("ID_LINHA_PRODUCAO"), line);
-                                q.bindDate(QStringLiteral("DATA_INICIAL"), from);
-                                q.bindDate(QStringLiteral("DATA_FINAL"), to);
-                                q.open();
+                                openForRange(c, statement.embedded.join(u'\n'), line, from, to);
                             } });
         }
         measure(rows, runs);
@@ -195,8 +200,10 @@ int main(int argc, char **argv)
                     int(figures.buckets.size()), int(figures.columns.size()));
         const auto printTable = [&] {
             benchtiming::printRows(rows);
-            std::printf("RATIO trend by month over two years: %.1f CPU ms, %.2f x floor, %lld statements\n",
-                        rows.at(1).cpuMs, rows.at(1).cpuMs / rows.at(0).cpuMs, rows.at(1).statements);
+            std::printf("RATIO trend by month over two years: %.1f CPU ms, %.2f x floor, %.2f x engine floor, "
+                        "%lld statements\n",
+                        rows.at(2).cpuMs, rows.at(2).cpuMs / rows.at(0).cpuMs, rows.at(2).cpuMs / rows.at(1).cpuMs,
+                        rows.at(2).statements);
         };
         if (!daily) {
             printTable();

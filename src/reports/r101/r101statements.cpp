@@ -397,6 +397,23 @@ const char16_t kTotaisDif[] = uR"(
            AND :SIGLA = 'DIF'
            AND %PRIMEIRO_NO_DIF%)";
 
+// No event of the slaughter record %R% at a control point of the view before PP's took it out
+// of the habilitation of its lot (or of the row %L% that carries it).
+const char16_t kNadaAntes[] = uR"(NOT EXISTS (SELECT 1
+                                            FROM VORTA_PEC.HISTORICO_ANOMALIA HHH,
+                                                 VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PPP
+                                           WHERE HHH.ID_REGISTRO_ABATE = %R%.ID_REGISTRO_ABATE
+                                             AND PPP.PONTO_CONTROLE = HHH.PONTO_CONTROLE
+                                             AND PPP.ORDEM < PP.ORDEM
+                                             AND %L%.ID_DESTINO_ABATE <> HHH.ID_HABILITACAO_ATUAL))";
+
+QString nadaAntes(const char *record, const char *lot)
+{
+    return QString::fromUtf16(kNadaAntes)
+        .replace(QStringLiteral("%R%"), QLatin1String(record))
+        .replace(QStringLiteral("%L%"), QLatin1String(lot));
+}
+
 // The first-at-DIF test for the slaughter record R of lot L whose side has the
 // typification TF: the animal first lost the lot's habilitation at "DIF", for the motive
 // its typification names. Plain SQL, the same in both dialects.
@@ -408,13 +425,7 @@ const char16_t kPrimeiroNoDif[] = uR"(EXISTS (SELECT 1
                           AND PP.PONTO_CONTROLE = HH.PONTO_CONTROLE
                           AND L.ID_DESTINO_ABATE <> HH.ID_HABILITACAO_ATUAL
                           AND HH.MOTIVO_DESCLASSIFICACAO = TF.MOTIVO_DESCLASSIFICACAO
-                          AND NOT EXISTS (SELECT 1
-                                            FROM VORTA_PEC.HISTORICO_ANOMALIA HHH,
-                                                 VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PPP
-                                           WHERE HHH.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
-                                             AND PPP.PONTO_CONTROLE = HHH.PONTO_CONTROLE
-                                             AND PPP.ORDEM < PP.ORDEM
-                                             AND L.ID_DESTINO_ABATE <> HHH.ID_HABILITACAO_ATUAL)))";
+                          AND %NADA_ANTES%))";
 
 // The lot's animals by final habilitation of one side (branches 9 and 10).
 const char16_t kTotaisHabilitacaoOracle[] = uR"(
@@ -452,7 +463,8 @@ QString withDifSide(QString t, bool sideA)
                     : QString());
     t.replace(QStringLiteral("%TIPIFICACAO%"),
               sideA ? QStringLiteral("ID_TIPIFICACAO") : QStringLiteral("ID_TIPIFICACAO_B"));
-    t.replace(QStringLiteral("%PRIMEIRO_NO_DIF%"), QString::fromUtf16(kPrimeiroNoDif));
+    t.replace(QStringLiteral("%PRIMEIRO_NO_DIF%"),
+              QString::fromUtf16(kPrimeiroNoDif).replace(QStringLiteral("%NADA_ANTES%"), nadaAntes("R", "L")));
     return t;
 }
 
@@ -553,19 +565,36 @@ const char16_t kCelulasLadosEmbedded[] = uR"(LADOS AS (
         GROUP BY X.CHAVE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
 // The anomaly events that took an animal of the lots out of its lot's habilitation (every
-// count of events and every "DIF" half needs one), read in one pass over the animals: the
-// events and "DIF" branches read these rows, not the animals again. "PH" counts nowhere.
+// count of events and every "DIF" half needs one). A lot's events are read by the span of its
+// animals' ids (its first and last animal, two searches of the index of the animals by lot and
+// id), each event then checked against its animal: the animals without events, most of them,
+// are never searched for. The event and "DIF" branches read these rows. "PH" counts nowhere.
+// The embedded engine is held to that order by CROSS JOIN.
 const char16_t kCelulasEventosCte[] = uR"(EVENTOS AS (
-       SELECT L.%KEY% CHAVE, L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, R.ID_REGISTRO_ABATE,
-              R.ID_TIPIFICACAO, R.ID_TIPIFICACAO_B, R.CODIGO_EMPRESA, H.PONTO_CONTROLE, H.BANDA,
-              H.ID_HABILITACAO_ANTERIOR
-         FROM LOTES L,
-              VORTA_PEC.REGISTRO_ABATE R,
-              VORTA_PEC.HISTORICO_ANOMALIA H
-        WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-          AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
+       SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, R.ID_REGISTRO_ABATE, R.ID_TIPIFICACAO,
+              R.ID_TIPIFICACAO_B, R.CODIGO_EMPRESA, H.PONTO_CONTROLE, H.BANDA,
+              H.ID_HABILITACAO_ANTERIOR, H.MOTIVO_DESCLASSIFICACAO
+         FROM LOTES L%JUNTA%
+              VORTA_PEC.HISTORICO_ANOMALIA H%JUNTA%
+              VORTA_PEC.REGISTRO_ABATE R
+        WHERE H.ID_REGISTRO_ABATE BETWEEN (SELECT MIN(RL.ID_REGISTRO_ABATE)
+                                             FROM VORTA_PEC.REGISTRO_ABATE RL
+                                            WHERE RL.ID_LOTE_ABATE = L.ID_LOTE_ABATE)
+                                      AND (SELECT MAX(RL.ID_REGISTRO_ABATE)
+                                             FROM VORTA_PEC.REGISTRO_ABATE RL
+                                            WHERE RL.ID_LOTE_ABATE = L.ID_LOTE_ABATE)
+          AND R.ID_REGISTRO_ABATE = H.ID_REGISTRO_ABATE
+          AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
           AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
-          AND H.PONTO_CONTROLE <> 'PH'))";
+          AND H.PONTO_CONTROLE <> 'PH'),
+     PRIMEIROS_DIF AS (
+       SELECT DISTINCT E.CHAVE, E.ID_REGISTRO_ABATE, E.ID_TIPIFICACAO, E.ID_TIPIFICACAO_B,
+              E.CODIGO_EMPRESA, E.MOTIVO_DESCLASSIFICACAO
+         FROM EVENTOS E,
+              VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PP
+        WHERE E.PONTO_CONTROLE = 'DIF'
+          AND PP.PONTO_CONTROLE = E.PONTO_CONTROLE
+          AND %NADA_ANTES%))";
 
 const char16_t kCelulasEventos[] = uR"(
         SELECT H.CHAVE %KEY%, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
@@ -577,26 +606,23 @@ const char16_t kCelulasEventos[] = uR"(
            AND H.PONTO_CONTROLE <> 'DIF'
            AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = H.ID_DESTINO_ABATE))";
 
-// A side's half counts only for an animal with an event at "DIF" out of its lot's
-// habilitation (the first-at-DIF test asks for one), so the candidates are those animals,
-// each once, from EVENTOS.
+// The first-at-DIF test of Q_Totais, asked once per event at "DIF" rather than once per
+// side: PRIMEIROS_DIF holds the animals whose event at "DIF" took them out of the lot's
+// habilitation before any other, with that event's motive. A side counts when its
+// typification names one of those motives (each animal once).
 const char16_t kCelulasDif[] = uR"(
-        SELECT L.%KEY%, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+        SELECT R.CHAVE %KEY%, 'DIF' SIGLA, 'M' TIPO_GRUPO,
                CASE WHEN TF.GRAXARIA = 1 THEN 1 ELSE 0 END CONDENACAO,
                CASE WHEN TF.GRAXARIA = 0 THEN 1 ELSE 0 END NAO_APREENDIDAS,
                0.5 QTDE
-          FROM (SELECT DISTINCT E.ID_LOTE_ABATE, E.ID_REGISTRO_ABATE, E.%TIPIFICACAO%,
-                       E.CODIGO_EMPRESA
-                  FROM EVENTOS E
-                 WHERE E.PONTO_CONTROLE = 'DIF') R,
-               LOTES L,
+          FROM (SELECT DISTINCT F.CHAVE, F.ID_REGISTRO_ABATE, F.%TIPIFICACAO%, F.CODIGO_EMPRESA
+                  FROM PRIMEIROS_DIF F,
+                       VORTA_PEC.TIPIFICACAO_GADO TM
+                 WHERE TM.ID_TIPIFICACAO_GADO = F.%TIPIFICACAO%
+                   AND TM.MOTIVO_DESCLASSIFICACAO = F.MOTIVO_DESCLASSIFICACAO) R,
                VORTA_PEC.TIPIFICACAO_GADO TF%PARAMETROS%
-         WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
-           AND R.%TIPIFICACAO% IN (SELECT T.ID_TIPIFICACAO_GADO
-                                     FROM VORTA_PEC.TIPIFICACAO_GADO T
-                                    WHERE T.GRAXARIA = 1 OR (T.GRAXARIA IN (0, 2, 3) AND T.CONDENACAO = 1))
-           AND TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%%PARAMETROS_JOIN%
-           AND %PRIMEIRO_NO_DIF%)";
+         WHERE TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%
+           AND (TF.GRAXARIA = 1 OR (TF.GRAXARIA IN (0, 2, 3) AND TF.CONDENACAO = 1))%PARAMETROS_JOIN%)";
 
 // 0.5 per side under its code, and under "TOTAL" when it has one. A side whose code is
 // "TOTAL" only counts under the "TOTAL" header row, as Q_Totais's decode does.
@@ -765,9 +791,13 @@ QString lotsOfLine()
 
 QString cellsOfLotsExpressions(db::Dialect d, const QString &key)
 {
-    QString text = QString::fromUtf16(d == db::Dialect::Oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+    const bool oracle = d == db::Dialect::Oracle;
+    QString text = QString::fromUtf16(oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
                        .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
-        + QStringLiteral(",\n     ") + QString::fromUtf16(kCelulasEventosCte);
+        + QStringLiteral(",\n     ")
+        + QString::fromUtf16(kCelulasEventosCte)
+              .replace(QStringLiteral("%JUNTA%"), oracle ? QStringLiteral(",") : QStringLiteral(" CROSS JOIN"))
+              .replace(QStringLiteral("%NADA_ANTES%"), nadaAntes("E", "E"));
     return text.replace(QStringLiteral("%KEY%"), key);
 }
 

@@ -73,24 +73,25 @@ SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRI
 // in the order of their key, each lot's animals of the range in the order of the index, so the
 // groups (per lot, day and side A's chamber procedence, with the lot's habilitation) come out
 // without sorting any animal. Only the groups are summed per day, procedence and lot
-// habilitation, and the codes looked up once per such group.
-const char16_t kHabilitacoesGrupos[] = uR"((SELECT G.DATA, G.PROCEDENCIA_CAMARA, G.ID_DESTINO_ABATE
-                          FROM (SELECT r.DATA_ABATE DATA, r.PROCEDENCIA_CAMARA, l.ID_DESTINO_ABATE
-                                  FROM vorta_pec.lote_abate l,
-                                       vorta_pec.registro_abate r
-                                 WHERE l.ID_LOTE_ABATE IN
-                                       (SELECT lo.ID_LOTE_ABATE
-                                          FROM vorta_pec.lote_abate lo,
-                                               vorta_pec.ordem_compra_gado oc
-                                         WHERE oc.id_ordem_compra_gado = lo.id_ordem_compra_gado
-                                           AND oc.id_linha_producao = :ID_LINHA_PRODUCAO)
-                                   AND r.ID_LOTE_ABATE = l.ID_LOTE_ABATE
-                                   AND r.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL
-                                 GROUP BY l.ID_LOTE_ABATE, l.ID_DESTINO_ABATE, r.DATA_ABATE,
-                                          r.PROCEDENCIA_CAMARA) G,
-                               DIAS DD
-                         WHERE DD.DATA = G.DATA
-                         GROUP BY G.DATA, G.PROCEDENCIA_CAMARA, G.ID_DESTINO_ABATE) HD)";
+// habilitation, those of days with lots kept, and the codes looked up once per such group.
+const char16_t kHabilitacoesGrupos[] = uR"((SELECT HG.DATA, HG.PROCEDENCIA_CAMARA, HG.ID_DESTINO_ABATE
+                          FROM (SELECT G.DATA, G.PROCEDENCIA_CAMARA, G.ID_DESTINO_ABATE
+                                  FROM (SELECT r.DATA_ABATE DATA, r.PROCEDENCIA_CAMARA,
+                                               l.ID_DESTINO_ABATE
+                                          FROM vorta_pec.lote_abate l,
+                                               vorta_pec.registro_abate r
+                                         WHERE l.ID_LOTE_ABATE IN
+                                               (SELECT lo.ID_LOTE_ABATE
+                                                  FROM vorta_pec.lote_abate lo,
+                                                       vorta_pec.ordem_compra_gado oc
+                                                 WHERE oc.id_ordem_compra_gado = lo.id_ordem_compra_gado
+                                                   AND oc.id_linha_producao = :ID_LINHA_PRODUCAO)
+                                           AND r.ID_LOTE_ABATE = l.ID_LOTE_ABATE
+                                           AND r.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                                         GROUP BY l.ID_LOTE_ABATE, l.ID_DESTINO_ABATE, r.DATA_ABATE,
+                                                  r.PROCEDENCIA_CAMARA) G
+                                 GROUP BY G.DATA, G.PROCEDENCIA_CAMARA, G.ID_DESTINO_ABATE) HG
+                         WHERE HG.DATA IN (SELECT DD.DATA FROM DIAS DD)) HD)";
 
 const char16_t kHabilitacoesOracle[] = uR"(                  FROM %GRUPOS%,
                        vorta_pec.destino_abate d,
