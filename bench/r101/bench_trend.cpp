@@ -181,7 +181,7 @@ int main(int argc, char **argv)
             { "trend by day", [&] { r101::computeTrend(c, line, from, to, r101::TrendScale::Day); } },
         };
         for (const r101::TrendStatement id :
-             { r101::TrendStatement::Lotes, r101::TrendStatement::Cabecalho, r101::TrendStatement::Celulas }) {
+             { r101::TrendStatement::Lotes, r101::TrendStatement::Dias }) {
             const db::Statement &statement = r101::trendStatement(id);
             const char *name = statementNames.emplace_back(statement.name.toUtf8()).constData();
             rows.push_back({ name, [&c, &statement, line, from, to] {

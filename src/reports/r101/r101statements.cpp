@@ -530,18 +530,20 @@ const char16_t kCelulasLotes[] = uR"(LOTES AS (
 // The animals of those lots counted by integer ids, in one pass over the index of the
 // animals by lot, day and chamber procedences: the lots are searched in the order of their
 // key with the list LOTES gives, and each lot's animals in the order of the index, so the
-// groups (one per lot and pair of chamber procedences, with the lot's habilitation and key:
-// the lot, or what the caller sums by, a column of the lot) come out without sorting any
+// groups (one per lot, day and pair of chamber procedences, with the lot's habilitation and
+// key: the lot, or what the caller sums by, a column of the lot) come out without sorting any
 // animal. The habilitation codes are then looked up once per group, not once per animal,
-// and summed per key and final code of each side.
-const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, R.PROCEDENCIA_CAMARA,
+// and summed per key and final code of each side. The embedded engine groups by the lot alone
+// and takes the lot's other columns as they stand in the group (the same for all its
+// animals), so it compares fewer values per animal; Oracle groups by them all.
+const char16_t kCelulasGrupos[] = uR"(SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, R.DATA_ABATE, R.PROCEDENCIA_CAMARA,
                       R.PROCEDENCIA_CAMARA_B, COUNT(*) ANIMAIS
                  FROM VORTA_PEC.LOTE_ABATE L,
                       VORTA_PEC.REGISTRO_ABATE R
                 WHERE L.ID_LOTE_ABATE IN (SELECT LR.ID_LOTE_ABATE FROM LOTES LR)
                   AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-                GROUP BY L.ID_LOTE_ABATE, L.%KEY%, L.ID_DESTINO_ABATE, R.DATA_ABATE,
-                         R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) X)";
+                GROUP BY L.ID_LOTE_ABATE, %COLUNAS_DO_LOTE%R.DATA_ABATE,
+                         R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B)";
 
 const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
        SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
@@ -596,15 +598,17 @@ const char16_t kCelulasEventosCte[] = uR"(EVENTOS AS (
           AND PP.PONTO_CONTROLE = E.PONTO_CONTROLE
           AND %NADA_ANTES%))";
 
+// The events that count under their control point, summed per key and control point.
 const char16_t kCelulasEventos[] = uR"(
         SELECT H.CHAVE %KEY%, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
                0 CONDENACAO, 0 NAO_APREENDIDAS,
-               case when h.banda = 'AB' then 1 else 0.5 end QTDE
+               SUM(case when h.banda = 'AB' then 1 else 0.5 end) QTDE
           FROM EVENTOS H,
                VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
          WHERE VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
            AND H.PONTO_CONTROLE <> 'DIF'
-           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = H.ID_DESTINO_ABATE))";
+           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = H.ID_DESTINO_ABATE)
+         GROUP BY H.CHAVE, H.PONTO_CONTROLE)";
 
 // The first-at-DIF test of Q_Totais, asked once per event at "DIF" rather than once per
 // side: PRIMEIROS_DIF holds the animals whose event at "DIF" took them out of the lot's
@@ -789,11 +793,21 @@ QString lotsOfLine()
     return QString::fromUtf16(kLotsOfLine).mid(1);
 }
 
-QString cellsOfLotsExpressions(db::Dialect d, const QString &key)
+QString cellsOfLotsGroups(db::Dialect d, const QString &key)
+{
+    return QString::fromUtf16(kCelulasGrupos)
+        .replace(QStringLiteral("%COLUNAS_DO_LOTE%"),
+                 d == db::Dialect::Oracle ? QStringLiteral("L.%KEY%, L.ID_DESTINO_ABATE, ") : QString())
+        .replace(QStringLiteral("%KEY%"), key);
+}
+
+QString cellsOfLotsExpressions(db::Dialect d, const QString &key, const QString &groups)
 {
     const bool oracle = d == db::Dialect::Oracle;
+    const QString counted = groups.isEmpty() ? QStringLiteral("(") + cellsOfLotsGroups(d, key) + QStringLiteral(") X")
+                                             : groups;
     QString text = QString::fromUtf16(oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
-                       .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
+                       .replace(QStringLiteral("%CONTAGEM%"), counted)
         + QStringLiteral(",\n     ")
         + QString::fromUtf16(kCelulasEventosCte)
               .replace(QStringLiteral("%JUNTA%"), oracle ? QStringLiteral(",") : QStringLiteral(" CROSS JOIN"))
