@@ -165,10 +165,13 @@ CREATE TABLE REGISTRO_ABATE (
     ID_TIPIFICACAO_B NUMBER(10,0),
     PROCEDENCIA_CAMARA_B NUMBER(10,0)
 );
--- Covering indexes: the report reads a lot's animals, and a day's animals with their lots
--- and chamber procedences, from the index alone.
+-- Covering indexes: the report reads a lot's animals (and the span of their ids), and a day's
+-- animals with their lots and chamber procedences, from the index alone; a lot's animals also
+-- by day and chamber procedences, so that they are counted per group without sorting them.
 CREATE INDEX IX_REGISTRO_ABATE_LOTE ON REGISTRO_ABATE (ID_LOTE_ABATE, ID_REGISTRO_ABATE,
     PROCEDENCIA_CAMARA, PROCEDENCIA_CAMARA_B, ID_TIPIFICACAO, ID_TIPIFICACAO_B, CODIGO_EMPRESA);
+CREATE INDEX IX_REGISTRO_ABATE_LOTE_DIA ON REGISTRO_ABATE (ID_LOTE_ABATE, DATA_ABATE,
+    PROCEDENCIA_CAMARA, PROCEDENCIA_CAMARA_B);
 CREATE INDEX IX_REGISTRO_ABATE_DATA ON REGISTRO_ABATE (DATA_ABATE, ID_LOTE_ABATE, PROCEDENCIA_CAMARA);
 
 -- Anomaly events per animal and control point. BANDA A, B or AB (both sides).

@@ -15,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "platform/report/device.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -216,6 +217,59 @@ r101::TrendDays someDays(const QVector<std::pair<QDate, double>> &days)
     return out;
 }
 
+// The demo plant's columns over two years by month, with the figures of its busiest line: the
+// long captions and the widest numbers a printed trend has (a TOTAL of six digits).
+r101::TrendFigures busyYears()
+{
+    r101::TrendFigures f;
+    f.line = 1;
+    f.from = QDate(2024, 12, 12);
+    f.to = QDate(2026, 12, 11);
+    f.scale = TrendScale::Month;
+    f.lineCaption = QStringLiteral("1 - Abate Bovinos - Linha 1");
+    const QStringList points = words("CUR SAN DEN DIF DIF DIF TOA TIP");
+    const QStringList captions{ QStringLiteral("Curral"), QStringLiteral("Brinco"), QStringLiteral("Dentição"),
+                                QStringLiteral("Sequestro"), QStringLiteral("Não Apreendidas"),
+                                QStringLiteral("Condenações"), QStringLiteral("Contusão Toalete"),
+                                QStringLiteral("Gordura") };
+    for (int i = 0; i < points.size(); ++i) {
+        r101::TrendColumn c;
+        c.header = { captions.at(i), points.at(i), QStringLiteral("M"), double(i == 5), double(i == 4) };
+        c.caption = captions.at(i);
+        c.group = QStringLiteral("Desclassificações");
+        f.columns << c;
+    }
+    for (const QString &code : words("HIL 481 UE CN CL RU HAL KOS LG MI TOTAL")) {
+        r101::TrendColumn c;
+        c.header = { code, code, QStringLiteral("P"), 0, 0 };
+        c.caption = code;
+        c.group = QStringLiteral("Total por Habilitação");
+        f.columns << c;
+    }
+    for (QDate month(2024, 12, 1); month <= f.to; month = month.addMonths(1)) {
+        r101::TrendBucket b;
+        b.first = qMax(month, f.from);
+        b.last = qMin(month.addMonths(1).addDays(-1), f.to);
+        b.slaughterDays = 26;
+        b.lots = 1163;
+        b.received = 39237;
+        for (int i = 0; i < f.columns.size(); ++i)
+            b.values << (i < points.size() ? 1234.5 * (i + 1) : 3925.5 * (i - points.size() + 1));
+        b.values.last() = 39237;
+        f.buckets << b;
+    }
+    return f;
+}
+
+// Names of the printed trend's table: a column's caption lines, its caption box, value and
+// total, each with the box it must stay inside.
+bool isTableText(const QString &name)
+{
+    return name.startsWith(QLatin1String("lblMtv")) || name.startsWith(QLatin1String("txtSigla"))
+        || name.startsWith(QLatin1String("txtTot")) || name.startsWith(QLatin1String("lblTitulo"))
+        || name == QLatin1String("ppLabel7") || name == QLatin1String("txtTotPercentual");
+}
+
 } // namespace
 
 class TestR101Trend : public QObject {
@@ -399,6 +453,66 @@ private slots:
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
         if (!f.empty())
             QVERIFY2(words.contains(QStringLiteral("% desclassificado")), qPrintable(words));
+    }
+
+    // Every text of the printed trend's table fits its place: no caption, figure or total is
+    // cut at the edges of its element, and each lies inside its box. Captions that
+    // do not fit their column take two lines; the caption row is as tall for every column.
+    void printedTextsFit_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<TrendScale>("scale");
+        QTest::newRow("demo, 30 days by week") << true << TrendScale::Week;
+        QTest::newRow("demo, 30 days by day") << true << TrendScale::Day;
+        QTest::newRow("two busy years by month") << false << TrendScale::Month;
+    }
+
+    void printedTextsFit()
+    {
+        QFETCH(bool, demo);
+        QFETCH(TrendScale, scale);
+        r101::TrendFigures f;
+        if (demo) {
+            auto c = generated::openReader(m_demo);
+            f = r101::computeTrend(*c, 1, QDate(2026, 11, 12), QDate(2026, 12, 11), scale);
+        } else {
+            f = busyYears();
+        }
+        QVERIFY(!f.empty());
+        r101::TrendLayout layout(f, QLocale(QStringLiteral("pt_BR")));
+        report::RecordingDevice rec;
+        QVERIFY(layout.ppRelatorio.generateTo(rec));
+        QStringList cut;
+        QStringList outside;
+        for (const report::RecordingDevice::Item &item : rec.items()) {
+            if (item.kind != report::DrawOp::Text || !isTableText(item.name))
+                continue;
+            if (item.clip)
+                cut << QStringLiteral("%1 \"%2\" on page %3").arg(item.name, item.text).arg(item.page);
+            // The box of a text: the last box drawn before it on its page that holds its centre.
+            const report::RecordingDevice::Item *box = nullptr;
+            for (const report::RecordingDevice::Item &b : rec.items()) {
+                if (&b == &item)
+                    break;
+                if (b.page == item.page && b.kind == report::DrawOp::Rect && b.rect.contains(item.rect.center()))
+                    box = &b;
+            }
+            if (!box || !box->rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rect))
+                outside << QStringLiteral("%1 \"%2\" on page %3").arg(item.name, item.text).arg(item.page);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+        // The caption boxes of one row share their top and bottom, so its rules line up.
+        QMap<QPair<int, double>, double> bottoms;
+        for (const report::RecordingDevice::Item &item : rec.items()) {
+            if (item.kind != report::DrawOp::Rect || !item.name.startsWith(QLatin1String("rtlbl")))
+                continue;
+            const QPair<int, double> row(item.page, std::round(item.rect.top() * 100) / 100);
+            if (bottoms.contains(row))
+                QVERIFY2(qAbs(bottoms.value(row) - item.rect.bottom()) < 1e-6, qPrintable(item.name));
+            bottoms.insert(row, item.rect.bottom());
+        }
+        QVERIFY(!bottoms.isEmpty());
     }
 };
 

@@ -397,6 +397,23 @@ const char16_t kTotaisDif[] = uR"(
            AND :SIGLA = 'DIF'
            AND %PRIMEIRO_NO_DIF%)";
 
+// No event of the slaughter record %R% at a control point of the view before PP's took it out
+// of the habilitation of its lot (or of the row %L% that carries it).
+const char16_t kNadaAntes[] = uR"(NOT EXISTS (SELECT 1
+                                            FROM VORTA_PEC.HISTORICO_ANOMALIA HHH,
+                                                 VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PPP
+                                           WHERE HHH.ID_REGISTRO_ABATE = %R%.ID_REGISTRO_ABATE
+                                             AND PPP.PONTO_CONTROLE = HHH.PONTO_CONTROLE
+                                             AND PPP.ORDEM < PP.ORDEM
+                                             AND %L%.ID_DESTINO_ABATE <> HHH.ID_HABILITACAO_ATUAL))";
+
+QString nadaAntes(const char *record, const char *lot)
+{
+    return QString::fromUtf16(kNadaAntes)
+        .replace(QStringLiteral("%R%"), QLatin1String(record))
+        .replace(QStringLiteral("%L%"), QLatin1String(lot));
+}
+
 // The first-at-DIF test for the slaughter record R of lot L whose side has the
 // typification TF: the animal first lost the lot's habilitation at "DIF", for the motive
 // its typification names. Plain SQL, the same in both dialects.
@@ -408,13 +425,7 @@ const char16_t kPrimeiroNoDif[] = uR"(EXISTS (SELECT 1
                           AND PP.PONTO_CONTROLE = HH.PONTO_CONTROLE
                           AND L.ID_DESTINO_ABATE <> HH.ID_HABILITACAO_ATUAL
                           AND HH.MOTIVO_DESCLASSIFICACAO = TF.MOTIVO_DESCLASSIFICACAO
-                          AND NOT EXISTS (SELECT 1
-                                            FROM VORTA_PEC.HISTORICO_ANOMALIA HHH,
-                                                 VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PPP
-                                           WHERE HHH.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
-                                             AND PPP.PONTO_CONTROLE = HHH.PONTO_CONTROLE
-                                             AND PPP.ORDEM < PP.ORDEM
-                                             AND L.ID_DESTINO_ABATE <> HHH.ID_HABILITACAO_ATUAL)))";
+                          AND %NADA_ANTES%))";
 
 // The lot's animals by final habilitation of one side (branches 9 and 10).
 const char16_t kTotaisHabilitacaoOracle[] = uR"(
@@ -452,7 +463,8 @@ QString withDifSide(QString t, bool sideA)
                     : QString());
     t.replace(QStringLiteral("%TIPIFICACAO%"),
               sideA ? QStringLiteral("ID_TIPIFICACAO") : QStringLiteral("ID_TIPIFICACAO_B"));
-    t.replace(QStringLiteral("%PRIMEIRO_NO_DIF%"), QString::fromUtf16(kPrimeiroNoDif));
+    t.replace(QStringLiteral("%PRIMEIRO_NO_DIF%"),
+              QString::fromUtf16(kPrimeiroNoDif).replace(QStringLiteral("%NADA_ANTES%"), nadaAntes("R", "L")));
     return t;
 }
 
@@ -515,28 +527,23 @@ const char16_t kCelulasLotes[] = uR"(LOTES AS (
           AND L.DATA = :DATA_ABATE
           AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))";
 
-// The animals of those lots counted by integer ids (one group per lot and pair of chamber
-// procedences, sorted on integers alone), then each group given its lot's habilitation and
-// key (the lot, or what the caller sums by), so that the habilitation codes are looked up
-// once per group, not once per animal, and summed per key and final code of each side.
-const char16_t kCelulasLadosContagem[] = uR"((SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, RG.PROCEDENCIA_CAMARA,
-                      RG.PROCEDENCIA_CAMARA_B, RG.ANIMAIS
-                 FROM (SELECT R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B,
-                              COUNT(*) ANIMAIS
-                         FROM %LOTES_REGISTROS%
-                        GROUP BY R.ID_LOTE_ABATE, R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B) RG,
-                      LOTES L
-                WHERE L.ID_LOTE_ABATE = RG.ID_LOTE_ABATE) X)";
-
-// The records of those lots. The embedded engine's planner, given a join, reads every record
-// of the table (in the order of its lot index, to spare the GROUP BY a sort of the few rows
-// the lots have) or builds an index of its own over all of them; given the lots as a list,
-// it looks each lot's records up in the lot index.
-const char16_t kLotesRegistrosOracle[] = uR"(LOTES LR,
-                              VORTA_PEC.REGISTRO_ABATE R
-                        WHERE R.ID_LOTE_ABATE = LR.ID_LOTE_ABATE)";
-const char16_t kLotesRegistrosEmbedded[] = uR"(VORTA_PEC.REGISTRO_ABATE R
-                        WHERE R.ID_LOTE_ABATE IN (SELECT LR.ID_LOTE_ABATE FROM LOTES LR))";
+// The animals of those lots counted by integer ids, in one pass over the index of the
+// animals by lot, day and chamber procedences: the lots are searched in the order of their
+// key with the list LOTES gives, and each lot's animals in the order of the index, so the
+// groups (one per lot, day and pair of chamber procedences, with the lot's habilitation and
+// key: the lot, or what the caller sums by, a column of the lot) come out without sorting any
+// animal. The habilitation codes are then looked up once per group, not once per animal,
+// and summed per key and final code of each side. The embedded engine groups by the lot alone
+// and takes the lot's other columns as they stand in the group (the same for all its
+// animals), so it compares fewer values per animal; Oracle groups by them all.
+const char16_t kCelulasGrupos[] = uR"(SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, R.DATA_ABATE, R.PROCEDENCIA_CAMARA,
+                      R.PROCEDENCIA_CAMARA_B, COUNT(*) ANIMAIS
+                 FROM VORTA_PEC.LOTE_ABATE L,
+                      VORTA_PEC.REGISTRO_ABATE R
+                WHERE L.ID_LOTE_ABATE IN (SELECT LR.ID_LOTE_ABATE FROM LOTES LR)
+                  AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+                GROUP BY L.ID_LOTE_ABATE, %COLUNAS_DO_LOTE%R.DATA_ABATE,
+                         R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CAMARA_B)";
 
 const char16_t kCelulasLadosOracle[] = uR"(LADOS AS (
        SELECT X.CHAVE %KEY%, NVL(DA.SIGLA, D2.SIGLA) SIGLA_A, NVL(DB.SIGLA, D2.SIGLA) SIGLA_B,
@@ -559,35 +566,67 @@ const char16_t kCelulasLadosEmbedded[] = uR"(LADOS AS (
          JOIN VORTA_PEC.DESTINO_ABATE D2 ON D2.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE
         GROUP BY X.CHAVE, NVL(DA.SIGLA, D2.SIGLA), NVL(DB.SIGLA, D2.SIGLA)))";
 
-const char16_t kCelulasEventos[] = uR"(
-        SELECT L.%KEY%, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
-               0 CONDENACAO, 0 NAO_APREENDIDAS,
-               case when h.banda = 'AB' then 1 else 0.5 end QTDE
-          FROM LOTES L,
-               VORTA_PEC.REGISTRO_ABATE R,
-               VORTA_PEC.HISTORICO_ANOMALIA H,
-               VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
-         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-           AND H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE
-           AND VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
-           AND H.PONTO_CONTROLE NOT IN ('DIF', 'PH')
-           AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
-           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = L.ID_DESTINO_ABATE))";
+// The anomaly events that took an animal of the lots out of its lot's habilitation (every
+// count of events and every "DIF" half needs one). A lot's events are read by the span of its
+// animals' ids (its first and last animal, two searches of the index of the animals by lot and
+// id), each event then checked against its animal: the animals without events, most of them,
+// are never searched for. The event and "DIF" branches read these rows. "PH" counts nowhere.
+// The embedded engine is held to that order by CROSS JOIN.
+const char16_t kCelulasEventosCte[] = uR"(EVENTOS AS (
+       SELECT L.%KEY% CHAVE, L.ID_DESTINO_ABATE, R.ID_REGISTRO_ABATE, R.ID_TIPIFICACAO,
+              R.ID_TIPIFICACAO_B, R.CODIGO_EMPRESA, H.PONTO_CONTROLE, H.BANDA,
+              H.ID_HABILITACAO_ANTERIOR, H.MOTIVO_DESCLASSIFICACAO
+         FROM LOTES L%JUNTA%
+              VORTA_PEC.HISTORICO_ANOMALIA H%JUNTA%
+              VORTA_PEC.REGISTRO_ABATE R
+        WHERE H.ID_REGISTRO_ABATE BETWEEN (SELECT MIN(RL.ID_REGISTRO_ABATE)
+                                             FROM VORTA_PEC.REGISTRO_ABATE RL
+                                            WHERE RL.ID_LOTE_ABATE = L.ID_LOTE_ABATE)
+                                      AND (SELECT MAX(RL.ID_REGISTRO_ABATE)
+                                             FROM VORTA_PEC.REGISTRO_ABATE RL
+                                            WHERE RL.ID_LOTE_ABATE = L.ID_LOTE_ABATE)
+          AND R.ID_REGISTRO_ABATE = H.ID_REGISTRO_ABATE
+          AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+          AND L.ID_DESTINO_ABATE <> H.ID_HABILITACAO_ATUAL
+          AND H.PONTO_CONTROLE <> 'PH'),
+     PRIMEIROS_DIF AS (
+       SELECT DISTINCT E.CHAVE, E.ID_REGISTRO_ABATE, E.ID_TIPIFICACAO, E.ID_TIPIFICACAO_B,
+              E.CODIGO_EMPRESA, E.MOTIVO_DESCLASSIFICACAO
+         FROM EVENTOS E,
+              VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE PP
+        WHERE E.PONTO_CONTROLE = 'DIF'
+          AND PP.PONTO_CONTROLE = E.PONTO_CONTROLE
+          AND %NADA_ANTES%))";
 
+// The events that count under their control point, summed per key and control point.
+const char16_t kCelulasEventos[] = uR"(
+        SELECT H.CHAVE %KEY%, H.PONTO_CONTROLE SIGLA, 'M' TIPO_GRUPO,
+               0 CONDENACAO, 0 NAO_APREENDIDAS,
+               SUM(case when h.banda = 'AB' then 1 else 0.5 end) QTDE
+          FROM EVENTOS H,
+               VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE VPD
+         WHERE VPD.PONTO_CONTROLE = H.PONTO_CONTROLE
+           AND H.PONTO_CONTROLE <> 'DIF'
+           AND (H.PONTO_CONTROLE = 'CUR' OR H.ID_HABILITACAO_ANTERIOR = H.ID_DESTINO_ABATE)
+         GROUP BY H.CHAVE, H.PONTO_CONTROLE)";
+
+// The first-at-DIF test of Q_Totais, asked once per event at "DIF" rather than once per
+// side: PRIMEIROS_DIF holds the animals whose event at "DIF" took them out of the lot's
+// habilitation before any other, with that event's motive. A side counts when its
+// typification names one of those motives (each animal once).
 const char16_t kCelulasDif[] = uR"(
-        SELECT L.%KEY%, 'DIF' SIGLA, 'M' TIPO_GRUPO,
+        SELECT R.CHAVE %KEY%, 'DIF' SIGLA, 'M' TIPO_GRUPO,
                CASE WHEN TF.GRAXARIA = 1 THEN 1 ELSE 0 END CONDENACAO,
                CASE WHEN TF.GRAXARIA = 0 THEN 1 ELSE 0 END NAO_APREENDIDAS,
                0.5 QTDE
-          FROM LOTES L,
-               VORTA_PEC.REGISTRO_ABATE R,
+          FROM (SELECT DISTINCT F.CHAVE, F.ID_REGISTRO_ABATE, F.%TIPIFICACAO%, F.CODIGO_EMPRESA
+                  FROM PRIMEIROS_DIF F,
+                       VORTA_PEC.TIPIFICACAO_GADO TM
+                 WHERE TM.ID_TIPIFICACAO_GADO = F.%TIPIFICACAO%
+                   AND TM.MOTIVO_DESCLASSIFICACAO = F.MOTIVO_DESCLASSIFICACAO) R,
                VORTA_PEC.TIPIFICACAO_GADO TF%PARAMETROS%
-         WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
-           AND R.%TIPIFICACAO% IN (SELECT T.ID_TIPIFICACAO_GADO
-                                     FROM VORTA_PEC.TIPIFICACAO_GADO T
-                                    WHERE T.GRAXARIA = 1 OR (T.GRAXARIA IN (0, 2, 3) AND T.CONDENACAO = 1))
-           AND TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%%PARAMETROS_JOIN%
-           AND %PRIMEIRO_NO_DIF%)";
+         WHERE TF.ID_TIPIFICACAO_GADO = R.%TIPIFICACAO%
+           AND (TF.GRAXARIA = 1 OR (TF.GRAXARIA IN (0, 2, 3) AND TF.CONDENACAO = 1))%PARAMETROS_JOIN%)";
 
 // 0.5 per side under its code, and under "TOTAL" when it has one. A side whose code is
 // "TOTAL" only counts under the "TOTAL" header row, as Q_Totais's decode does.
@@ -613,7 +652,7 @@ const QString kLotKey = QStringLiteral("ID_LOTE_ABATE");
 QString totaisDia(db::Dialect d)
 {
     return QStringLiteral("WITH ") + QString::fromUtf16(kCelulasLotes) + QStringLiteral(",\n     ")
-        + cellsOfLotsLados(d, kLotKey)
+        + cellsOfLotsExpressions(d, kLotKey)
         + QStringLiteral("\n"
                          "SELECT C.ID_LOTE_ABATE, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO,\n"
                          "       C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE\n"
@@ -754,14 +793,26 @@ QString lotsOfLine()
     return QString::fromUtf16(kLotsOfLine).mid(1);
 }
 
-QString cellsOfLotsLados(db::Dialect d, const QString &key)
+QString cellsOfLotsGroups(db::Dialect d, const QString &key)
+{
+    return QString::fromUtf16(kCelulasGrupos)
+        .replace(QStringLiteral("%COLUNAS_DO_LOTE%"),
+                 d == db::Dialect::Oracle ? QStringLiteral("L.%KEY%, L.ID_DESTINO_ABATE, ") : QString())
+        .replace(QStringLiteral("%KEY%"), key);
+}
+
+QString cellsOfLotsExpressions(db::Dialect d, const QString &key, const QString &groups)
 {
     const bool oracle = d == db::Dialect::Oracle;
-    return QString::fromUtf16(oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
-        .replace(QStringLiteral("%CONTAGEM%"), QString::fromUtf16(kCelulasLadosContagem))
-        .replace(QStringLiteral("%LOTES_REGISTROS%"),
-                 QString::fromUtf16(oracle ? kLotesRegistrosOracle : kLotesRegistrosEmbedded))
-        .replace(QStringLiteral("%KEY%"), key);
+    const QString counted = groups.isEmpty() ? QStringLiteral("(") + cellsOfLotsGroups(d, key) + QStringLiteral(") X")
+                                             : groups;
+    QString text = QString::fromUtf16(oracle ? kCelulasLadosOracle : kCelulasLadosEmbedded)
+                       .replace(QStringLiteral("%CONTAGEM%"), counted)
+        + QStringLiteral(",\n     ")
+        + QString::fromUtf16(kCelulasEventosCte)
+              .replace(QStringLiteral("%JUNTA%"), oracle ? QStringLiteral(",") : QStringLiteral(" CROSS JOIN"))
+              .replace(QStringLiteral("%NADA_ANTES%"), nadaAntes("E", "E"));
+    return text.replace(QStringLiteral("%KEY%"), key);
 }
 
 QString cellsOfLotsBranches(const QString &key)

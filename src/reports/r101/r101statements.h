@@ -36,11 +36,17 @@ QString lotsOfLine();
 
 // The cells of Q_TotaisDia over any set of lots, for statements that sum them otherwise.
 // Both read a common table expression LOTES with ID_LOTE_ABATE, ID_DESTINO_ABATE and the
-// column key: cellsOfLotsLados is the expression LADOS (the animals by key and final code of
-// each side), cellsOfLotsBranches the union of the cell branches over LOTES and LADOS, with
-// the columns key, SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS and QTDE. Q_TotaisDia's key
-// is ID_LOTE_ABATE (a cell per lot); a key of coarser grain (the day) sums the lots' cells.
-QString cellsOfLotsLados(db::Dialect d, const QString &key);
+// column key (a column of the lot): cellsOfLotsExpressions are the expressions LADOS (the
+// animals by key and final code of each side) and EVENTOS (the events that took an animal out
+// of its lot's habilitation), cellsOfLotsBranches the union of the cell branches over them,
+// with the columns key, SIGLA, TIPO_GRUPO, CONDENACAO, NAO_APREENDIDAS and QTDE. Q_TotaisDia's
+// key is ID_LOTE_ABATE (a cell per lot); a key of coarser grain (the day) sums the lots'
+// cells. LADOS counts the animals of cellsOfLotsGroups (columns CHAVE, ID_DESTINO_ABATE,
+// DATA_ABATE, PROCEDENCIA_CAMARA, PROCEDENCIA_CAMARA_B, ANIMAIS: the lots' animals per lot, day
+// and chamber procedences), or groups, a row source X with those columns the caller derives
+// from them.
+QString cellsOfLotsGroups(db::Dialect d, const QString &key);
+QString cellsOfLotsExpressions(db::Dialect d, const QString &key, const QString &groups = {});
 QString cellsOfLotsBranches(const QString &key);
 
 } // namespace r101

@@ -15,6 +15,7 @@ namespace r101 {
 namespace {
 
 const QString kData = QStringLiteral("DATA");
+const QString kParte = QStringLiteral("PARTE");
 const QString kSequestro = QStringLiteral("Sequestro");
 const QString kDesclassificacoes = QStringLiteral("Desclassificações");
 const QString kHabilitacoes = QStringLiteral("Total por Habilitação");
@@ -169,14 +170,31 @@ TrendDays readTrendDays(db::Connection &connection, double line, const QDate &fr
         day.received = q.fieldByName(QStringLiteral("TOTAL_RECEBIDO")).asFloat();   // null: 0
     }
 
-    // The columns of the range, and which of them each day's report has.
-    openForRange(q, TrendStatement::Cabecalho, line, from, to);
+    // The columns of the range, and which of them each day's report has; the cells follow
+    // them once every column is known.
+    struct Cell {
+        QDate day;
+        ColumnKey key;
+        double qtde;
+    };
+    QVector<Cell> cells;
+    openForRange(q, TrendStatement::Dias, line, from, to);
     std::map<ColumnKey, int> indexOf;
     std::map<QDate, std::map<ColumnKey, int>> dayColumns;
     for (q.first(); !q.eof(); q.next()) {
         const QDate day = dayOf(q);
         if (!out.days.count(day))
             continue;
+        if (q.fieldByName(kParte).asString() == QLatin1String("V")) {
+            HeaderRow h;
+            h.sigla = q.fieldByName(QStringLiteral("SIGLA")).asString();
+            h.tipoGrupo = q.fieldByName(QStringLiteral("TIPO_GRUPO")).asString();
+            h.condenacao = q.fieldByName(QStringLiteral("CONDENACAO")).asFloat();
+            h.naoApreendidas = q.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat();
+            if (!h.sigla.isNull())
+                cells.append({ day, keyOf(h), q.fieldByName(QStringLiteral("QTDE")).asFloat() });
+            continue;
+        }
         const HeaderRow h = readHeaderRow(q);
         const QVariant priority = q.fieldByName(QStringLiteral("PRIORIDADE")).value();
         const ColumnKey key = keyOf(h);
@@ -209,21 +227,14 @@ TrendDays readTrendDays(db::Connection &connection, double line, const QDate &fr
     for (auto &[day, bucket] : out.days)
         bucket.values.fill(0.0, out.columns.size());
 
-    openForRange(q, TrendStatement::Celulas, line, from, to);
-    for (q.first(); !q.eof(); q.next()) {
-        const auto day = dayColumns.find(dayOf(q));
+    for (const Cell &cell : cells) {
+        const auto day = dayColumns.find(cell.day);
         if (day == dayColumns.end())
             continue;
-        HeaderRow h;
-        h.sigla = q.fieldByName(QStringLiteral("SIGLA")).asString();
-        h.tipoGrupo = q.fieldByName(QStringLiteral("TIPO_GRUPO")).asString();
-        h.condenacao = q.fieldByName(QStringLiteral("CONDENACAO")).asFloat();
-        h.naoApreendidas = q.fieldByName(QStringLiteral("NAO_APREENDIDAS")).asFloat();
-        const auto column = day->second.find(keyOf(h));
-        if (h.sigla.isNull() || column == day->second.end())
+        const auto column = day->second.find(cell.key);
+        if (column == day->second.end())
             continue;   // not a column of that day's report
-        out.days[day->first].values[position.at(column->second)] +=
-            q.fieldByName(QStringLiteral("QTDE")).asFloat();
+        out.days[cell.day].values[position.at(column->second)] += cell.qtde;
     }
 
     // The page's line, SIF caption and user, as R101 prints them for the last day.

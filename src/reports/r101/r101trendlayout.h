@@ -49,6 +49,7 @@ private:
     report::DBPipeline m_pipeline{ QStringLiteral("ppBDEPipeline1") };
     report::Band *m_header = nullptr;
     QVector<report::Element *> m_tableCaptions;   // shown in the header from the second page
+    double m_captionRowHeight = 0;                // millimetres: one or two lines of captions
     int m_headerPrints = 0;
     bool m_emissionDate = false;
 };

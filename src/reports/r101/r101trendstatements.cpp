@@ -35,12 +35,48 @@ SELECT LT.DATA, COUNT(*) LOTES, SUM(LT.QUANTIDADE) TOTAL_RECEBIDO
  GROUP BY LT.DATA
  ORDER BY LT.DATA)";
 
-// The header rows of each day with lots, as Q_SiglasCabecalho yields them for that day:
-// the control points but "PH", the two fixed "DIF" rows, the habilitations of the day's
-// records (side A) and "TOTAL", cut to the first 22 in the order of the branches.
-const char16_t kCabecalho[] = uR"(
-SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRIORIDADE,
-       H.CONDENACAO, H.NAO_APREENDIDAS
+// The lots' animals counted once for the header rows and the cells: per lot, day and chamber
+// procedences (cellsOfLotsGroups) for the range's lots, and per lot, day and side A's
+// procedence for the line's other lots, of the range's days only (the header rows read the
+// animals of a day whatever the day of their lot; the cells read the lots of the range). Both
+// summed per lot day, lot habilitation, day and procedences, the other lots under no day.
+const char16_t kGrupos[] = uR"(GRUPOS AS (
+       %GRUPOS_DOS_LOTES%
+       UNION ALL
+       SELECT NULL CHAVE, L.ID_DESTINO_ABATE, R.DATA_ABATE, R.PROCEDENCIA_CAMARA,
+              NULL PROCEDENCIA_CAMARA_B, 0 ANIMAIS
+         FROM VORTA_PEC.LOTE_ABATE L,
+              VORTA_PEC.REGISTRO_ABATE R
+        WHERE L.ID_LOTE_ABATE IN (SELECT LO.ID_LOTE_ABATE
+                                    FROM VORTA_PEC.LOTE_ABATE LO,
+                                         VORTA_PEC.ORDEM_COMPRA_GADO OC
+                                   WHERE OC.ID_ORDEM_COMPRA_GADO = LO.ID_ORDEM_COMPRA_GADO
+                                     AND OC.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO)
+          AND L.ID_LOTE_ABATE NOT IN (SELECT LR.ID_LOTE_ABATE FROM LOTES LR)
+          AND R.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+          AND R.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL
+        GROUP BY L.ID_LOTE_ABATE, L.ID_DESTINO_ABATE, R.DATA_ABATE, R.PROCEDENCIA_CAMARA),
+     CONTAGEM AS (
+       SELECT G.CHAVE, G.ID_DESTINO_ABATE, G.DATA_ABATE, G.PROCEDENCIA_CAMARA,
+              G.PROCEDENCIA_CAMARA_B, SUM(G.ANIMAIS) ANIMAIS
+         FROM GRUPOS G
+        GROUP BY G.CHAVE, G.ID_DESTINO_ABATE, G.DATA_ABATE, G.PROCEDENCIA_CAMARA,
+                 G.PROCEDENCIA_CAMARA_B))";
+
+// The cells count the range's lots.
+const char16_t kContagemDosLotes[] = uR"((SELECT C.CHAVE, C.ID_DESTINO_ABATE, C.PROCEDENCIA_CAMARA, C.PROCEDENCIA_CAMARA_B,
+                      C.ANIMAIS
+                 FROM CONTAGEM C
+                WHERE C.CHAVE IS NOT NULL) X)";
+
+// Per day with lots, the header rows as Q_SiglasCabecalho yields them for that day (PARTE
+// 'C'): the control points but "PH", the two fixed "DIF" rows, the habilitations of the day's
+// records (side A) and "TOTAL", cut to the first 22 in the order of the branches; then the
+// cells of Q_TotaisDia over the range's lots summed per day (PARTE 'V'), whose branches carry
+// the lot's day, so no row goes back to its lot.
+const char16_t kDias[] = uR"(
+SELECT 'C' PARTE, H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO,
+       H.PRIORIDADE, H.CONDENACAO, H.NAO_APREENDIDAS, NULL QTDE
   FROM (SELECT T.*,
                ROW_NUMBER() OVER (PARTITION BY T.DATA ORDER BY T.RAMO, T.PRIORIDADE, T.SIGLA) LINHA
           FROM (SELECT D.DATA, 1 RAMO, VPD.DESCRICAO CABECALHO, VPD.PONTO_CONTROLE SIGLA,
@@ -65,26 +101,23 @@ SELECT H.DATA, SUBSTR(H.CABECALHO ,1,20) CABECALHO, H.SIGLA, H.TIPO_GRUPO, H.PRI
                 SELECT D.DATA, 4 RAMO, 'TOTAL' CABECALHO, 'TOTAL' SIGLA, 'P' TIPO_GRUPO,
                        9999 PRIORIDADE, 0 CONDENACAO, 0 NAO_APREENDIDAS
                   FROM DIAS D) T) H
- WHERE H.LINHA <= 22)";
+ WHERE H.LINHA <= 22
+UNION ALL
+SELECT 'V' PARTE, C.DATA, NULL CABECALHO, C.SIGLA, C.TIPO_GRUPO, NULL PRIORIDADE,
+       C.CONDENACAO, C.NAO_APREENDIDAS, SUM(C.QTDE) QTDE
+  FROM (%RAMOS%) C
+ WHERE C.QTDE > 0
+ GROUP BY C.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS)";
 
-
-// The day's habilitations (branch 4): the records of the range's days counted by integer ids
-// first (a day's animals, their lot and side A's chamber procedence, read from the index of
-// the records by day in its order), only those groups joined to their lot and line, and the
-// codes looked up once per group of day, procedence and lot habilitation.
-const char16_t kHabilitacoesGrupos[] = uR"((SELECT X.DATA, X.PROCEDENCIA_CAMARA, l.ID_DESTINO_ABATE
-                          FROM (SELECT r.DATA_ABATE DATA, r.ID_LOTE_ABATE, r.PROCEDENCIA_CAMARA
-                                  FROM vorta_pec.registro_abate r
-                                 WHERE r.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL
-                                 GROUP BY r.DATA_ABATE, r.ID_LOTE_ABATE, r.PROCEDENCIA_CAMARA) X,
-                               DIAS DD,
-                               vorta_pec.lote_abate l,
-                               vorta_pec.ordem_compra_gado oc
-                         WHERE DD.DATA = X.DATA
-                           AND l.id_lote_abate = X.ID_LOTE_ABATE
-                           AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
-                           AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
-                         GROUP BY X.DATA, X.PROCEDENCIA_CAMARA, l.ID_DESTINO_ABATE) HD)";
+// The day's habilitations (branch 4): the counted groups of the range's days, per day,
+// procedence and lot habilitation (of days with lots), so the codes are looked up once per
+// such group.
+const char16_t kHabilitacoesGrupos[] = uR"((SELECT HG.DATA, HG.PROCEDENCIA_CAMARA, HG.ID_DESTINO_ABATE
+                          FROM (SELECT C.DATA_ABATE DATA, C.PROCEDENCIA_CAMARA, C.ID_DESTINO_ABATE
+                                  FROM CONTAGEM C
+                                 WHERE C.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                                 GROUP BY C.DATA_ABATE, C.PROCEDENCIA_CAMARA, C.ID_DESTINO_ABATE) HG
+                         WHERE HG.DATA IN (SELECT DD.DATA FROM DIAS DD)) HD)";
 
 const char16_t kHabilitacoesOracle[] = uR"(                  FROM %GRUPOS%,
                        vorta_pec.destino_abate d,
@@ -96,7 +129,7 @@ const char16_t kHabilitacoesEmbedded[] = uR"(                  FROM %GRUPOS%
                   LEFT JOIN vorta_pec.destino_abate d ON d.id_destino_abate = HD.procedencia_camara
                   JOIN vorta_pec.destino_abate d2 ON d2.id_destino_abate = HD.id_destino_abate)";
 
-const char16_t kDias[] = uR"(DIAS AS (SELECT DISTINCT L.DATA FROM LOTES L))";
+const char16_t kDiasComLotes[] = uR"(DIAS AS (SELECT DISTINCT L.DATA FROM LOTES L))";
 
 QString lotesPorDia(db::Dialect d)
 {
@@ -105,33 +138,19 @@ QString lotesPorDia(db::Dialect d)
         + QString::fromUtf16(kLotesPorDia);
 }
 
-QString cabecalho(db::Dialect d)
-{
-    return QStringLiteral("WITH ")
-        + lotes(d)
-        + QStringLiteral(",\n     ") + QString::fromUtf16(kDias)
-        + QString::fromUtf16(kCabecalho).replace(
-              QStringLiteral("%HABILITACOES%"),
-              QString::fromUtf16(d == db::Dialect::Oracle ? kHabilitacoesOracle : kHabilitacoesEmbedded)
-                  .replace(QStringLiteral("%GRUPOS%"), QString::fromUtf16(kHabilitacoesGrupos)));
-}
-
-// The cells of Q_TotaisDia over the range's lots, summed per day instead of per lot: the
-// branches carry the lot's day, so no row goes back to its lot.
-QString celulas(db::Dialect d)
+QString dias(db::Dialect d)
 {
     const QString day = QStringLiteral("DATA");
-    return QStringLiteral("WITH ")
-        + lotes(d)
-        + QStringLiteral(",\n     ") + cellsOfLotsLados(d, day)
-        + QStringLiteral("\n"
-                         "SELECT C.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS,\n"
-                         "       SUM(C.QTDE) QTDE\n"
-                         "  FROM (")
-        + cellsOfLotsBranches(day)
-        + QStringLiteral(") C\n"
-                         " WHERE C.QTDE > 0\n"
-                         " GROUP BY C.DATA, C.SIGLA, C.TIPO_GRUPO, C.CONDENACAO, C.NAO_APREENDIDAS");
+    const QString separator = QStringLiteral(",\n     ");
+    return QStringLiteral("WITH ") + lotes(d)
+        + separator + QString::fromUtf16(kDiasComLotes)
+        + separator + QString::fromUtf16(kGrupos).replace(QStringLiteral("%GRUPOS_DOS_LOTES%"), cellsOfLotsGroups(d, day))
+        + separator + cellsOfLotsExpressions(d, day, QString::fromUtf16(kContagemDosLotes))
+        + QString::fromUtf16(kDias)
+              .replace(QStringLiteral("%HABILITACOES%"),
+                       QString::fromUtf16(d == db::Dialect::Oracle ? kHabilitacoesOracle : kHabilitacoesEmbedded)
+                           .replace(QStringLiteral("%GRUPOS%"), QString::fromUtf16(kHabilitacoesGrupos)))
+              .replace(QStringLiteral("%RAMOS%"), cellsOfLotsBranches(day));
 }
 
 QList<db::Statement> buildStatements()
@@ -139,10 +158,8 @@ QList<db::Statement> buildStatements()
     return {
         { QStringLiteral("Q_TendenciaLotes"), sqlLines(lotesPorDia(db::Dialect::Oracle)),
           sqlLines(lotesPorDia(db::Dialect::Embedded)) },
-        { QStringLiteral("Q_TendenciaCabecalho"), sqlLines(cabecalho(db::Dialect::Oracle)),
-          sqlLines(cabecalho(db::Dialect::Embedded)) },
-        { QStringLiteral("Q_TendenciaCelulas"), sqlLines(celulas(db::Dialect::Oracle)),
-          sqlLines(celulas(db::Dialect::Embedded)) },
+        { QStringLiteral("Q_TendenciaDias"), sqlLines(dias(db::Dialect::Oracle)),
+          sqlLines(dias(db::Dialect::Embedded)) },
     };
 }
 

@@ -14,9 +14,10 @@ namespace r101 {
 // days included) and returns one group of rows per day (column DATA). Production dialect
 // (Oracle) and embedded dialect side by side, with the same parameters and columns.
 enum class TrendStatement {
-    Lotes,       // per day: the lots (LOTES), the animals received (TOTAL_RECEBIDO)
-    Cabecalho,   // per day: the header rows Q_SiglasCabecalho gives for that day, in its order
-    Celulas,     // per day and header keys: the sum over the day's lots of the matrix cell
+    Lotes,   // per day: the lots (LOTES), the animals received (TOTAL_RECEBIDO)
+    Dias,    // per day, from one count of the animals: the header rows Q_SiglasCabecalho gives
+             // for that day (PARTE 'C'), and per header keys the sum over the day's lots of the
+             // matrix cell (PARTE 'V', in QTDE)
 };
 
 // Every trend statement, in the order of the enum; each named after the query that runs it.
