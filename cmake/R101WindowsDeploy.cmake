@@ -3,6 +3,7 @@
 # folder first):
 #
 #   r101.dll, r101.exe              the module and the command-line tool
+#   r101gui.dll                     the tool's drawing library (r101.exe pdf loads it)
 #   Qt6*.dll, sqlite3.dll           the Qt DLLs the module imports, the SQLite they share
 #   libgcc_s_dw2-1.dll (x86_64: libgcc_s_seh-1.dll), libstdc++-6.dll, libwinpthread-1.dll
 #                                   the MinGW runtime
@@ -31,7 +32,9 @@ install(TARGETS r101 RUNTIME DESTINATION . ARCHIVE DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/src/host/r101exports.h DESTINATION include)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION .)
 if(R101_BUILD_TOOLS)
+  # r101.exe loads r101gui.dll, its drawing library, from its own folder.
   install(TARGETS r101_tool RUNTIME DESTINATION .)
+  install(TARGETS r101_gui LIBRARY DESTINATION .)
 endif()
 
 # Qt's DLLs and plugins, from its imported targets.

@@ -2,7 +2,7 @@
 // BMP file (its header and its declared size present) is decoded.
 #include "fuzztarget.h"
 
-#include "session/serverhelpers.h"
+#include "session/companylogo.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

@@ -1,7 +1,6 @@
 #include "cellsoption.h"
 
 #include "cli.h"
-#include "embedded/embeddedengine.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -22,14 +21,4 @@ r101::CellMode cellsFromOption(const QCommandLineParser &parser)
     if (!mode)
         throw cli::UsageError(QStringLiteral("--cells is set or per-cell, not '%1'").arg(name));
     return *mode;
-}
-
-std::unique_ptr<r101::HeadlessReport> openMatrixReport(const cli::CommandSpec &spec, const QCommandLineParser &parser)
-{
-    const r101::CellMode cells = cellsFromOption(parser);
-    embedded::install();
-    auto report = std::make_unique<r101::HeadlessReport>(cli::headlessOptions(spec, parser));
-    cli::printNotes(spec.name, *report);
-    report->run().cellMode = cells;
-    return report;
 }

@@ -153,12 +153,17 @@ QString commandHelp(const CommandSpec &spec)
     return helpText(spec, addOptions(parser, spec));
 }
 
+bool parseArguments(const CommandSpec &spec, const QStringList &args, QCommandLineParser &parser)
+{
+    parser.addHelpOption();
+    addOptions(parser, spec);
+    return parser.parse(QStringList{ QStringLiteral("r101 ") + spec.name } + args);
+}
+
 int runCommand(const Command &command, const QStringList &args)
 {
     const CommandSpec &spec = command.spec;
     QCommandLineParser parser;
-    const QCommandLineOption help = parser.addHelpOption();
-    addOptions(parser, spec);
     const QByteArray name = spec.name.toLocal8Bit();
     const auto usage = [&](const char *message) {
         std::fprintf(stderr, "r101 %s: %s\nusage: r101 %s %s\n'r101 help %s' shows the options.\n", name.constData(),
@@ -166,9 +171,9 @@ int runCommand(const Command &command, const QStringList &args)
         return int(Usage);
     };
     try {
-        if (!parser.parse(QStringList{ QStringLiteral("r101 ") + spec.name } + args))
+        if (!parseArguments(spec, args, parser))
             throw UsageError(parser.errorText());
-        if (parser.isSet(help)) {
+        if (parser.isSet(QStringLiteral("help"))) {
             std::fputs(helpText(spec, parser).toLocal8Bit().constData(), stdout);
             return Ok;
         }
@@ -226,13 +231,13 @@ QDate dayOption(const QCommandLineParser &parser, const QString &name)
     return day;
 }
 
-void printNotes(const QString &command, const r101::HeadlessReport &report)
+void printNotes(const QString &command, const r101::HeadlessRun &report)
 {
     for (const QString &note : report.notes())
         std::fprintf(stderr, "r101 %s: %s\n", qPrintable(command), qPrintable(note));
 }
 
-int statusForLots(const CommandSpec &spec, const QCommandLineParser &parser, const r101::HeadlessReport &report,
+int statusForLots(const CommandSpec &spec, const QCommandLineParser &parser, const r101::HeadlessRun &report,
                   int lots)
 {
     if (lots > 0)

@@ -4,7 +4,7 @@
 // (synopsis, options, help), the options that reach the report database, their reading into
 // the headless report's options, and outputs.
 
-#include "reports/r101/r101headless.h"
+#include "reports/r101/r101headlessrun.h"
 
 #include <QCommandLineOption>
 #include <QDate>
@@ -67,10 +67,17 @@ struct CommandSpec {
 struct Command {
     CommandSpec spec;
     std::function<int(const QCommandLineParser &)> body;   // returns the exit status
+    // Whether a well-formed command line runs in the drawing library instead (r101 built
+    // without the command's part that draws: pages, charts, pictures); null: never.
+    std::function<bool(const QCommandLineParser &)> inLibrary;
 };
 
 // "Usage: r101 <name> <synopsis>", the description, the options, environment and exit status.
 QString commandHelp(const CommandSpec &spec);
+
+// Reads args (what follows the command's name) as spec's options, --help included: false
+// when malformed (parser.errorText() says why).
+bool parseArguments(const CommandSpec &spec, const QStringList &args, QCommandLineParser &parser);
 
 // Parses args for the command (help included), runs its body and turns failures into
 // "r101 <name>: message" on stderr with the matching exit status.
@@ -113,10 +120,10 @@ bool isTerminal(std::FILE *stream);
 QDate dayOption(const QCommandLineParser &parser, const QString &name);
 
 // Prints what the report says about choices it made for the user ("r101 <command>: ...").
-void printNotes(const QString &command, const r101::HeadlessReport &report);
+void printNotes(const QString &command, const r101::HeadlessRun &report);
 
 // The --fail-on-empty rule: says on stderr that the day has no lots and returns the status.
 int statusForLots(const CommandSpec &spec, const QCommandLineParser &parser,
-                  const r101::HeadlessReport &report, int lots);
+                  const r101::HeadlessRun &report, int lots);
 
 } // namespace cli

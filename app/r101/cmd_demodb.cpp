@@ -1,4 +1,5 @@
-// r101 demo-db and r101 summary: the embedded demo database.
+// r101 demo-db and r101 summary: the embedded demo database. Its generator draws the demo
+// companies' logos: the drawing library hands it in (gui.cpp).
 #include "commands.h"
 
 #include "cli.h"
@@ -105,7 +106,7 @@ void showProgress(int done, int total)
 
 } // namespace
 
-cli::Command demoDbCommand()
+cli::Command demoDbCommand(const DemoGenerator &generate)
 {
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Random seed (default 1)."),
                                   QStringLiteral("N"), QStringLiteral("1"));
@@ -129,7 +130,7 @@ cli::Command demoDbCommand()
                                  false,
                                  {},
                                  { seed, days, scale, force, summary } };
-    return { spec, [=](const QCommandLineParser &parser) {
+    cli::Command command{ spec, [=](const QCommandLineParser &parser) {
         const QString path = singlePath(parser);
         if (parser.isSet(summary))
             return printSummary(path);
@@ -154,7 +155,7 @@ cli::Command demoDbCommand()
         timer.start();
         InterruptGuard guard;
         try {
-            const embedded::DemoSummary s = embedded::createDemoDatabase(path, session::rolePassword(), opt);
+            const embedded::DemoSummary s = generate(path, session::rolePassword(), opt);
             print(stdout, s.toText());
             print(stdout, QStringLiteral("Generated in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1));
             return int(cli::Ok);
@@ -166,6 +167,9 @@ cli::Command demoDbCommand()
             throw cli::Failure(e.message());
         }
     } };
+    if (!generate)
+        command.inLibrary = [summary](const QCommandLineParser &parser) { return !parser.isSet(summary); };
+    return command;
 }
 
 cli::Command summaryCommand()

@@ -20,7 +20,7 @@ cli::Command linesCommand()
                            {} };
     return { spec, [spec](const QCommandLineParser &p) {
                 embedded::install();
-                r101::HeadlessReport report(cli::headlessOptions(spec, p));
+                r101::HeadlessRun report(cli::headlessOptions(spec, p));
                 QByteArray text;
                 for (const r101::LineChoice &l : report.lines())
                     text += QStringLiteral("%1\t%2\t%3\n").arg(l.id).arg(l.company).arg(l.description).toUtf8();

@@ -39,7 +39,7 @@ cli::Command matrixCommand()
                     throw cli::UsageError("--format is json, csv or csv-long");
                 if (p.isSet(noHeader) && !csvLong)
                     throw cli::UsageError("--no-header goes with --format csv-long");
-                const std::unique_ptr<r101::HeadlessReport> report = openMatrixReport(spec, p);
+                const std::unique_ptr<r101::HeadlessRun> report = openMatrixReport(spec, p);
                 report->compute();
                 QByteArray bytes;
                 if (csvLong)

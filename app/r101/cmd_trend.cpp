@@ -1,5 +1,5 @@
 // r101 trend: R101's figures of one line per day, ISO week or month over a range of days, as
-// JSON, CSV or a PDF with a chart.
+// JSON, CSV or a PDF with a chart (the drawing library's, gui_trend.cpp).
 
 #include "commands.h"
 
@@ -8,8 +8,6 @@
 #include "logic/counttext.h"
 #include "reports/r101/r101trend.h"
 #include "reports/r101/r101trendexport.h"
-#include "reports/r101/r101trendlayout.h"
-#include "session/serverhelpers.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -25,7 +23,7 @@ QString brazilian(const QDate &d)
 
 } // namespace
 
-cli::Command trendCommand()
+cli::Command trendCommand(const TrendPdf &pdf)
 {
     const QCommandLineOption from(QStringLiteral("from"),
                                   QStringLiteral("First day of the range: dd/mm/yyyy (also ddmmyyyy, d/m/yy, "
@@ -54,7 +52,7 @@ cli::Command trendCommand()
                              cli::Common::Locale, cli::Common::FailOnEmpty },
                            { from, to, by, format, output } };
     spec.charts = true;
-    return { spec, [spec, from, to, by, format, output](const QCommandLineParser &p) {
+    cli::Command command{ spec, [spec, from, to, by, format, output, pdf](const QCommandLineParser &p) {
                 const QDate first = cli::dayOption(p, from.names().constFirst());
                 const QDate last = cli::dayOption(p, to.names().constFirst());
                 switch (r101::checkTrendRange(first, last)) {
@@ -82,7 +80,7 @@ cli::Command trendCommand()
                 embedded::install();
                 r101::HeadlessOptions options = cli::headlessOptions(spec, p);
                 options.date = first.toString(Qt::ISODate);   // the line is resolved as for a day
-                r101::HeadlessReport report(options);
+                r101::HeadlessRun report(options);
                 cli::printNotes(spec.name, report);
                 const double line = report.parameters().idLinhaProducao;
                 r101::TrendFigures figures = r101::computeTrend(report.connection(), line, first, last, *scale);
@@ -90,19 +88,10 @@ cli::Command trendCommand()
                     figures.lineCaption = QStringLiteral("%1 - %2").arg(line).arg(report.lineDescription());
 
                 QByteArray bytes;
-                if (fmt == QLatin1String("pdf")) {
-                    r101::TrendLayout layout(figures, r101::reportLocale(options.locale));
-                    report.run().readEmissionDateFlag(report.parameters().codigoEmpresa);
-                    layout.setEmissionDate(report.run().ImprimiDataEmissao);
-                    try {
-                        layout.setLogo(LogotipoEmpresa(report.connection()));
-                    } catch (...) {
-                        // No logo is not an error of the report.
-                    }
-                    bytes = layout.pdf();
-                } else {
+                if (fmt == QLatin1String("pdf"))
+                    bytes = pdf(report, figures, options.locale);
+                else
                     bytes = fmt == QLatin1String("csv") ? r101::trendCsv(figures) : r101::trendJson(figures);
-                }
                 cli::writeOutput(file, bytes);
                 std::fprintf(stderr, "r101 trend: %s, line %s (%s), %s to %s by %s: %s in %s\n",
                              qPrintable(file == QLatin1String("-") ? QStringLiteral("standard output")
@@ -118,4 +107,10 @@ cli::Command trendCommand()
                              qPrintable(brazilian(first)), qPrintable(brazilian(last)));
                 return int(p.isSet(QStringLiteral("fail-on-empty")) ? cli::NoLots : cli::Ok);
             } };
+    if (!pdf) {
+        command.inLibrary = [format](const QCommandLineParser &p) {
+            return p.value(format) == QLatin1String("pdf");
+        };
+    }
+    return command;
 }

@@ -1,36 +1,30 @@
 // r101: command-line tool for headless work with the report module.
 //
 //   r101 <command> [options]     r101 help lists the commands
-#include "cli.h"
+//
+// The executable holds what reads and writes data (Qt Core and Sql); what draws (pages,
+// charts, the demo logos) is the drawing library beside it, loaded only by a command line
+// that draws.
 #include "commands.h"
+#include "tool.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstdio>
-#include <memory>
+#include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-QtMessageHandler g_qtHandler = nullptr;
-
-// While the GUI application starts, Qt looks for a Wayland socket in the session's runtime
-// folder even when the platform is chosen already, and warns when XDG_RUNTIME_DIR is unset
-// (cron, env -i). That one warning says nothing about the run: it is dropped, all else passes.
-void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    if (g_qtHandler) {
-        g_qtHandler(type, context, message);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-// Every subcommand, in the order the usage lists them.
+// Every subcommand, in the order the usage lists them; the drawing library hands in what draws.
 const std::vector<cli::Command> &commands()
 {
     static const std::vector<cli::Command> all{ demoDbCommand(), summaryCommand(), linesCommand(),
@@ -42,97 +36,87 @@ const std::vector<cli::Command> &commands()
     return all;
 }
 
-const char kCommandsHelp[] =
-    "\n'r101 help <command>' shows a command's options. DAY is dd/mm/yyyy, yyyy-mm-dd, today,\n"
-    "yesterday or busiest; SERVER is a database file (PATH or sqlite:PATH) or an Oracle connect\n"
-    "identifier (TNS alias, host:port/service).\n";
+using LibraryMain = int (*)(int, char **);
 
-const char kProgramsHelp[] =
-    "\nBuilt beside r101 (build/<preset>/app/): r101host, the reference host that opens the\n"
-    "report window; lookupdemo and formsdemo, demo programs of the lookup dialogs and forms.\n";
-
-void printUsage(FILE *out)
+// The drawing library's main, from the file named R101_GUI_LIBRARY in this executable's own
+// folder: never from the current folder or a search path. Null with the reason otherwise.
+#ifdef _WIN32
+LibraryMain loadLibraryMain(std::string *path, std::string *reason)
 {
-    std::fprintf(out, "usage: r101 <command> [options]\n       r101 --version\n\ncommands:\n");
-    for (const cli::Command &c : commands()) {
-        std::fprintf(out, "  %-8s %s\n  %-8s   %s\n", qPrintable(c.spec.name), qPrintable(c.spec.synopsis), "",
-                     qPrintable(c.spec.summary));
+    std::wstring file(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, file.data(), DWORD(file.size()));
+        if (n == 0) {
+            *reason = "the tool's own path is unknown";
+            return nullptr;
+        }
+        if (n < file.size()) {
+            file.resize(n);
+            break;
+        }
+        file.resize(file.size() * 2);
     }
-    std::fputs(kCommandsHelp, out);
-    std::fputs(cli::kEnvironmentHelp, out);
-    std::fputs(cli::kExitStatusHelp, out);
-    std::fputs(kProgramsHelp, out);
-}
-
-const cli::Command *findCommand(const char *name)
-{
-    for (const cli::Command &c : commands()) {
-        if (c.spec.name == QLatin1String(name))
-            return &c;
+    file.erase(file.find_last_of(L"\\/") + 1);
+    file += QStringLiteral(R101_GUI_LIBRARY).toStdWString();
+    *path = QString::fromStdWString(file).toStdString();
+    // The library's own DLLs (Qt's) are looked for in its folder first.
+    HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) {
+        *reason = "error " + std::to_string(GetLastError());
+        return nullptr;
     }
-    return nullptr;
+    auto entry = reinterpret_cast<LibraryMain>(reinterpret_cast<void *>(GetProcAddress(module, "r101_gui_main")));
+    if (!entry)
+        *reason = "no r101_gui_main in it";
+    return entry;
+}
+#else
+LibraryMain loadLibraryMain(std::string *path, std::string *reason)
+{
+    std::string file(PATH_MAX, '\0');
+    const ssize_t n = readlink("/proc/self/exe", file.data(), file.size());
+    if (n <= 0 || size_t(n) >= file.size()) {
+        *reason = "the tool's own path is unknown";
+        return nullptr;
+    }
+    file.resize(size_t(n));
+    file.erase(file.rfind('/') + 1);
+    file += R101_GUI_LIBRARY;
+    *path = file;
+    void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        *reason = dlerror();
+        return nullptr;
+    }
+    auto entry = reinterpret_cast<LibraryMain>(dlsym(handle, "r101_gui_main"));
+    if (!entry)
+        *reason = "no r101_gui_main in it";
+    return entry;
+}
+#endif
+
+// The command line run by the drawing library, as a whole.
+int runInLibrary(int argc, char **argv)
+{
+    std::string path;
+    std::string reason;
+    const LibraryMain entry = loadLibraryMain(&path, &reason);
+    if (!entry) {
+        std::fprintf(stderr, "r101 %s: cannot load the drawing library %s: %s\n", argv[1], path.c_str(),
+                     reason.c_str());
+        return cli::Failed;
+    }
+    return entry(argc, argv);
 }
 
-int unknownCommand(const char *name)
+std::unique_ptr<QCoreApplication> coreApplication(int &argc, char **argv, const cli::CommandSpec &)
 {
-    std::fprintf(stderr, "r101: unknown command '%s'\n\n", name);
-    printUsage(stderr);
-    return cli::Usage;
-}
-
-bool isHelp(const char *arg)
-{
-    return qstrcmp(arg, "help") == 0 || qstrcmp(arg, "--help") == 0 || qstrcmp(arg, "-h") == 0;
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        printUsage(stderr);
-        return cli::Usage;
-    }
-    if (qstrcmp(argv[1], "--version") == 0) {
-        std::printf("r101 %s\n", R101_VERSION);
-        return cli::Ok;
-    }
-    if (isHelp(argv[1])) {
-        if (argc < 3) {
-            printUsage(stdout);
-            return cli::Ok;
-        }
-        const cli::Command *command = findCommand(argv[2]);
-        if (!command)
-            return unknownCommand(argv[2]);
-        std::fputs(cli::commandHelp(command->spec).toLocal8Bit().constData(), stdout);
-        return cli::Ok;
-    }
-    const cli::Command *command = findCommand(argv[1]);
-    if (!command)
-        return unknownCommand(argv[1]);
-    // Only a command that renders pages needs the GUI application (fonts, images); the
-    // others start faster without it and never touch a display or a session's runtime folder.
-    std::unique_ptr<QCoreApplication> app;
-    if (command->spec.draws) {
-        // Headless by nature: whatever DISPLAY says (a stale one would abort), unless the user
-        // chose a platform.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        g_qtHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
-        if (command->spec.charts)
-            app = std::make_unique<QApplication>(argc, argv);   // charts are graphics widgets
-        else
-            app = std::make_unique<QGuiApplication>(argc, argv);
-        qInstallMessageHandler(g_qtHandler);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    QCoreApplication::setApplicationName(QStringLiteral("r101"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(R101_VERSION));
-
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();   // program
-    args.removeFirst();   // command
-    return cli::runCommand(*command, args);
+    return cli::runTool(argc, argv, commands(), coreApplication, runInLibrary);
 }

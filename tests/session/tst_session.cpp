@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/db/query.h"
+#include "session/companylogo.h"
 #include "session/globallibrary.h"
 #include "session/logfile.h"
 #include "session/serverhelpers.h"

@@ -10,9 +10,9 @@
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
 #include "widgets/usersettings.h"
+#include "session/companylogo.h"
 #include "session/globallibrary.h"
 #include "session/modulesettings.h"
-#include "session/serverhelpers.h"
 
 #include "platform/db/connection.h"
 

@@ -1,6 +1,6 @@
 #include "reports/r101/r101check.h"
 
-#include "reports/r101/r101headless.h"
+#include "reports/r101/r101headlessrun.h"
 #include "reports/r101/r101statements.h"
 
 #include "session/modulesettings.h"

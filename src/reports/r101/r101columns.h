@@ -6,9 +6,6 @@
 namespace db {
 class DataSet;
 }
-namespace report {
-class CustomReport;
-}
 
 namespace r101 {
 
@@ -30,6 +27,14 @@ struct HeaderRow {
     double naoApreendidas = 0;
 };
 
+// Fixed captions of the printed header, which the matrix exports repeat: the title over the
+// received animals, the group titles over columns 1 to 8 and 9 on, and the caption under
+// header row 4 in column 4 (it spans columns 4 to 6).
+QString animaisCaption();            // "Animais"
+QString desclassificacoesCaption();  // "Desclassificações"
+QString habilitacoesCaption();       // "Total por Habilitação"
+QString sequestroCaption();          // "Sequestro"
+
 // The header row the dataset's current row holds.
 HeaderRow readHeaderRow(db::DataSet &siglas);
 // Reads every row of an open header dataset from its first row (leaves it after the last).
@@ -42,11 +47,5 @@ QString cellBoxName(int n);        // rtTxt<n>
 QString cellTextName(int n);       // txtSigla<n>
 QString totalBoxName(int n);       // ppTot<n>
 QString totalTextName(int n);      // txtTot<n>
-
-// The slot decisions of a run on the report's elements: captions, which slots show, the
-// widened "TOTAL" slot, and the width and centring of the habilitation title. Captions of
-// slots without a header row, and widths of slots 1 to 9, are left as they were.
-// Returns the width sum S of the habilitation slots, in inches.
-double layoutColumns(report::CustomReport &report, const QVector<HeaderRow> &rows);
 
 } // namespace r101

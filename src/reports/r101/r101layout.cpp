@@ -81,6 +81,45 @@ QString designCaption(int n)
     return QStringLiteral("lblMtv1");
 }
 
+// The six elements of a slot that exist (slot 6 has no caption box).
+QVector<report::Element *> slotElements(report::CustomReport &report, int n)
+{
+    QVector<report::Element *> out;
+    for (const QString &name : { captionLabelName(n), captionBoxName(n), cellBoxName(n),
+                                 cellTextName(n), totalBoxName(n), totalTextName(n) }) {
+        if (report::Element *e = report.findElement(name))
+            out << e;
+    }
+    return out;
+}
+
+void setSlotVisible(report::CustomReport &report, int n, bool on)
+{
+    for (report::Element *e : slotElements(report, n))
+        e->setVisible(on);
+}
+
+void setCaption(report::CustomReport &report, int n, const QString &caption)
+{
+    if (auto *l = report.find<report::Label>(captionLabelName(n)))
+        l->setCaption(caption);
+}
+
+// The three boxes of a slot whose width follows the slot's (cell, caption, total).
+void setBoxWidths(report::CustomReport &report, int n, double inches)
+{
+    for (const QString &name : { cellBoxName(n), captionBoxName(n), totalBoxName(n) }) {
+        if (report::Element *e = report.findElement(name))
+            e->setWidthInches(inches);
+    }
+}
+
+double captionBoxWidthIn(report::CustomReport &report, int n)
+{
+    report::Element *e = report.findElement(captionBoxName(n));
+    return e ? e->widthInches() : 0.0;
+}
+
 } // namespace
 
 R101Layout::R101Layout()
@@ -120,13 +159,13 @@ void R101Layout::buildHeader()
 
     // Group titles over the columns.
     addBoxes(h, { { "ppShape1", 11.377, 31.750, 31.214, 5.556, true } });
-    addLabel(h, "ppLabel6", QStringLiteral("Animais"), 22.222, 33.073, 9.525, 2.910,
+    addLabel(h, "ppLabel6", animaisCaption(), 22.222, 33.073, 9.525, 2.910,
              font(7, true), Qt::AlignHCenter);
     addBoxes(h, { { "ppTituloDesclass", 42.065, 31.750, 130.969, 5.556, true } });
-    addLabel(h, "ppLblDesclassificacoes", QStringLiteral("Desclassificações"), 84.137, 33.073,
+    addLabel(h, "ppLblDesclassificacoes", desclassificacoesCaption(), 84.137, 33.073,
              29.104, 2.910, font(7, true), Qt::AlignHCenter);
     addBoxes(h, { { "ppTitProc", 173.038, 31.750, 111.654, 5.556, true } });
-    addLabel(h, "ppLblProcedencia", QStringLiteral("Total por Habilitação"), 196.586, 33.073,
+    addLabel(h, "ppLblProcedencia", habilitacoesCaption(), 196.586, 33.073,
              25.658, 2.910, font(7, true), Qt::AlignHCenter);
 
     // Captions of the three fixed columns.
@@ -144,7 +183,7 @@ void R101Layout::buildHeader()
     addBoxes(h, { { "ppShape9", 0.000, 41.539, 42.591, 5.026, true },
                   { "ppShape12", 42.330, 41.539, 42.613, 5.027, true },
                   { "ppShape8", 84.666, 41.539, 15.081, 5.028, true } });
-    addLabel(h, "ppLabel8", QStringLiteral("Sequestro"), 86.258, 42.332, 12.431, 3.175,
+    addLabel(h, "ppLabel8", sequestroCaption(), 86.258, 42.332, 12.431, 3.175,
              font(7, true), Qt::AlignHCenter);
     addBoxes(h, { { "ppShape10", 120.652, 41.540, 17.727, 5.027, true },
                   { "ppShape11", 138.377, 41.540, 34.675, 5.027, true },
@@ -242,6 +281,53 @@ void R101Layout::buildFooter()
     const HouseFooter footer = addHouseFooter(ppFooterBand1);
     ppLabel3 = footer.emissao;
     ppSystemVariable1 = footer.printDateTime;
+}
+
+double layoutColumns(report::CustomReport &report, const QVector<HeaderRow> &rows)
+{
+    for (int n = 10; n <= kSlotCount; ++n)
+        setBoxWidths(report, n, kStandardSlotWidthIn);
+
+    double s = 0.0;   // inches
+    for (int n = 1; n <= kSlotCount; ++n)
+        setSlotVisible(report, n, n <= kFirstHabilitationSlot);
+
+    const QString total = QStringLiteral("TOTAL");
+    const QString motivo = QStringLiteral("M");
+    int n = 0;
+    for (const HeaderRow &row : rows) {
+        ++n;
+        if (n <= 7) {
+            setCaption(report, n, row.cabecalho);
+        } else if (n <= kFirstHabilitationSlot) {
+            setCaption(report, n, row.cabecalho);
+            // A habilitation in slot 8 or 9 starts the sum over (replaced, not increased).
+            if (row.tipoGrupo != motivo)
+                s = captionBoxWidthIn(report, n);
+        } else if (n <= kSlotCount) {
+            setSlotVisible(report, n, true);
+            setCaption(report, n, row.cabecalho);
+            if (row.tipoGrupo != motivo)
+                s += captionBoxWidthIn(report, n);
+        }
+        if (row.cabecalho == total && n <= kSlotCount) {
+            const double old = captionBoxWidthIn(report, n);
+            setBoxWidths(report, n, kTotalSlotWidthIn);
+            s = s - old + captionBoxWidthIn(report, n);
+        }
+    }
+
+    const double w = s - s * 1.5 / 100;
+    auto *titProc = report.find<report::Shape>(QStringLiteral("ppTitProc"));
+    auto *tipoCondenacoes = report.find<report::Shape>(QStringLiteral("ppTipoCondenacoes"));
+    auto *lblProcedencia = report.find<report::Label>(QStringLiteral("ppLblProcedencia"));
+    if (titProc && tipoCondenacoes && lblProcedencia) {
+        titProc->setWidthInches(w);
+        tipoCondenacoes->setWidthInches(w);
+        lblProcedencia->setLeftInches(titProc->leftInches() + titProc->widthInches() / 2
+                                      - lblProcedencia->widthInches() / 2);
+    }
+    return s;
 }
 
 } // namespace r101

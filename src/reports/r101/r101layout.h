@@ -9,6 +9,14 @@ class DataSet;
 
 namespace r101 {
 
+struct HeaderRow;
+
+// The slot decisions of a run on the report's elements: captions, which slots show, the
+// widened "TOTAL" slot, and the width and centring of the habilitation title. Captions of
+// slots without a header row, and widths of slots 1 to 9, are left as they were.
+// Returns the width sum S of the habilitation slots, in inches.
+double layoutColumns(report::CustomReport &report, const QVector<HeaderRow> &rows);
+
 // The printed report of R101 (A4 landscape): header, detail, summary with the legend
 // sub-report, footer. Every element carries its layout name, so the run and the band
 // events reach them by name. Positions are millimetres from the band's top-left corner.

@@ -1,7 +1,7 @@
 #include "reports/r101/r101matrixexport.h"
 
 #include "reports/r101/r101columns.h"
-#include "reports/r101/r101run.h"
+#include "reports/r101/r101rundata.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,15 +56,9 @@ QString isoDay(const RunParameters &p)
     return p.dataAbate.toString(Qt::ISODate);
 }
 
-RunParameters runParameters(R101Run &run)
+RunParameters runParameters(R101RunData &run)
 {
     return run.parameters ? run.parameters() : RunParameters{};
-}
-
-QString labelText(R101Run &run, const QString &name)
-{
-    const auto *label = run.layout.find<report::Label>(name);
-    return label ? label->caption() : QString();
 }
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -79,7 +73,7 @@ QByteArray csvLines(const QStringList &lines)
 }
 
 // Header rows that have a stored column (at most 19).
-int computedColumns(R101Run &run)
+int computedColumns(R101RunData &run)
 {
     return qMin(int(run.headerRows().size()), kStoredColumns);
 }
@@ -113,23 +107,18 @@ QByteArray csvDocument(const QStringList &lines)
     return kUtf8Bom + csvLines(lines);
 }
 
-QVector<PrintedColumn> printedColumns(R101Run &run)
+QVector<PrintedColumn> printedColumns(R101RunData &run)
 {
-    const QString desclassificacoes = labelText(run, QStringLiteral("ppLblDesclassificacoes"));
-    const QString habilitacoes = labelText(run, QStringLiteral("ppLblProcedencia"));
     QVector<PrintedColumn> out;
     for (int n = 1; n <= computedColumns(run); ++n) {
-        QString caption = run.headerRows().at(n - 1).cabecalho;   // column 19 has no slot
-        if (n == 4)
-            caption = labelText(run, QStringLiteral("ppLabel8"));
-        else if (n <= kSlotCount)
-            caption = labelText(run, captionLabelName(n));
-        out.append({ caption, n < kFirstHabilitationSlot ? desclassificacoes : habilitacoes });
+        // The run puts each header row's caption into its slot; column 19 has none.
+        const QString caption = n == 4 ? sequestroCaption() : run.headerRows().at(n - 1).cabecalho;
+        out.append({ caption, n < kFirstHabilitationSlot ? desclassificacoesCaption() : habilitacoesCaption() });
     }
     return out;
 }
 
-QByteArray matrixJson(R101Run &run, const MatrixContext &context)
+QByteArray matrixJson(R101RunData &run, const MatrixContext &context)
 {
     const RunParameters p = runParameters(run);
     const QVector<PrintedColumn> printed = printedColumns(run);
@@ -180,14 +169,14 @@ QByteArray matrixJson(R101Run &run, const MatrixContext &context)
     return QJsonDocument(doc).toJson(QJsonDocument::Indented);
 }
 
-DaySheet daySheet(R101Run &run)
+DaySheet daySheet(R101RunData &run)
 {
     const RunParameters p = runParameters(run);
     const int columns = computedColumns(run);
     DaySheet sheet;
     sheet.titles = QStringList{ QStringLiteral("Linha"), QStringLiteral("Data"), QStringLiteral("Lote"),
                                 QStringLiteral("Recebidos"), QStringLiteral("Habilitação") };
-    const QString animais = labelText(run, QStringLiteral("ppLabel6"));
+    const QString animais = animaisCaption();
     sheet.groups = QStringList{ QString(), QString(), QString(), animais, animais };
     for (const PrintedColumn &c : printedColumns(run)) {
         sheet.titles << c.caption;
@@ -217,7 +206,7 @@ DaySheet daySheet(R101Run &run)
     return sheet;
 }
 
-QByteArray matrixCsv(R101Run &run)
+QByteArray matrixCsv(R101RunData &run)
 {
     const DaySheet sheet = daySheet(run);
     QStringList lines;
@@ -240,7 +229,7 @@ QByteArray matrixCsv(R101Run &run)
     return csvDocument(lines);
 }
 
-QByteArray matrixCsvLong(R101Run &run, CsvHeader header)
+QByteArray matrixCsvLong(R101RunData &run, CsvHeader header)
 {
     const RunParameters p = runParameters(run);
     const QString line = QString::number(p.idLinhaProducao, 'f', 0);

@@ -8,7 +8,7 @@
 
 namespace r101 {
 
-class R101Run;
+class R101RunData;
 
 // What the page prints over matrix column n of a computed run: the caption in the column's
 // own cell of the caption rows, and the group title above it. Column 4 reads "Sequestro",
@@ -17,7 +17,7 @@ struct PrintedColumn {
     QString caption;
     QString group;   // "Desclassificações" over columns 1 to 8, "Total por Habilitação" after
 };
-QVector<PrintedColumn> printedColumns(R101Run &run);
+QVector<PrintedColumn> printedColumns(R101RunData &run);
 
 // The line and day a matrix belongs to, for its readers.
 struct MatrixContext {
@@ -32,7 +32,7 @@ struct MatrixContext {
 // LOTE, DESTINO, TOTAL_RECEBIDO (null without pens), COLUNA1..COLUNA19, "cells":
 // [{column, caption, SIGLA, TIPO_GRUPO, group, value}] }]}, numbers as numbers. The cells
 // pair each computed column with its header, so a reader needs no join.
-QByteArray matrixJson(R101Run &run, const MatrixContext &context);
+QByteArray matrixJson(R101RunData &run, const MatrixContext &context);
 
 // The day's spreadsheet as a table, laid out as the printed report: the column titles
 // "Linha", "Data", "Lote", "Recebidos", "Habilitação" and the printed column captions, with
@@ -45,14 +45,14 @@ struct DaySheet {
     QStringList groups;
     QVector<QVector<QVariant>> rows;
 };
-DaySheet daySheet(R101Run &run);
+DaySheet daySheet(R101RunData &run);
 
 // The day's spreadsheet, laid out as the printed report (daySheet): UTF-8 with BOM, ';' between fields,
 // CRLF line ends, decimal comma, no thousands grouping. Header line
 // "Linha;Data;Lote;Recebidos;Habilitação;" then the printed column captions (they differ from
 // day to day); one line per lot carrying the line key and the day (yyyy-mm-dd) and the lot
 // number as printed ("01"); a last "TOTAL" line.
-QByteArray matrixCsv(R101Run &run);
+QByteArray matrixCsv(R101RunData &run);
 
 // Pieces of the CSV a Brazilian spreadsheet opens as it stands: a field quoted when it holds
 // ';', '"' or a line end; a number with a decimal comma and no grouping (csvNumber: whole
@@ -70,6 +70,6 @@ enum class CsvHeader { WithBomAndHeader, None };
 // encoding. No total line, and no "TOTAL" column (the lot's sum over its habilitations), so
 // that any sum over the lines counts each cell once. CsvHeader::None leaves out the BOM and
 // the header line, so that the text continues an earlier one.
-QByteArray matrixCsvLong(R101Run &run, CsvHeader header);
+QByteArray matrixCsvLong(R101RunData &run, CsvHeader header);
 
 } // namespace r101
