@@ -3,7 +3,7 @@
 // line that draws loads it from the executable's own folder only, never from the current
 // folder or the library search path, and without it says so, writes nothing and exits 1.
 
-#include "support/r101fixture.h"
+#include "r101fixture.h"
 
 #include <QDir>
 #include <QFile>
