@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 class QCommandLineParser;
 
@@ -65,11 +66,18 @@ struct CommandSpec {
 };
 
 struct Command {
+    using Body = std::function<int(const QCommandLineParser &)>;
+    using InLibrary = std::function<bool(const QCommandLineParser &)>;
+    Command(CommandSpec spec, Body body, InLibrary inLibrary = {})
+        : spec(std::move(spec)), body(std::move(body)), inLibrary(std::move(inLibrary))
+    {
+    }
+
     CommandSpec spec;
-    std::function<int(const QCommandLineParser &)> body;   // returns the exit status
+    Body body;   // returns the exit status
     // Whether a well-formed command line runs in the drawing library instead (r101 built
     // without the command's part that draws: pages, charts, pictures); null: never.
-    std::function<bool(const QCommandLineParser &)> inLibrary;
+    InLibrary inLibrary;
 };
 
 // "Usage: r101 <name> <synopsis>", the description, the options, environment and exit status.

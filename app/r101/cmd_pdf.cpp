@@ -22,7 +22,7 @@ cli::Command pdfCommand(const PdfBody &body)
                            { cli::Common::Db, cli::Common::User, cli::Common::Company, cli::Common::Line,
                              cli::Common::Date, cli::Common::Locale, cli::Common::FailOnEmpty },
                            { output, cellsOption() } };
-    cli::Command command{ spec, {}, {} };
+    cli::Command command{ spec, {} };
     if (body)
         command.body = [spec, body](const QCommandLineParser &p) { return body(spec, p); };
     else
