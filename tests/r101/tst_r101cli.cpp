@@ -5,6 +5,7 @@
 #include "r101fixture.h"
 
 #include "facility.h"
+#include "processrun.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -21,40 +22,8 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;   // -1: crashed or did not finish
-    QByteArray out;
-    QString err;
-};
-
-// "NAME=value" sets a variable of the child, "-NAME" removes it; a first entry "env -i"
-// starts from an empty environment, as cron and "env -i" do.
-Result runProgram(const QString &program, const QStringList &args, const QStringList &env = {},
-                  const QString &stdoutFile = QString())
-{
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const QString &v : env) {
-        if (v == QLatin1String("env -i"))
-            e = QProcessEnvironment();
-        else if (v.startsWith(QLatin1Char('-')))
-            e.remove(v.mid(1));
-        else
-            e.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
-    }
-    QProcess p;
-    p.setProcessEnvironment(e);
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
-    p.start(program, args);
-    p.closeWriteChannel();   // a password prompt would read end-of-file, never wait
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-             QString::fromUtf8(p.readAllStandardError()) };
-}
+using Result = fixture::ProcessResult;
+using fixture::runProgram;
 
 // Files of a folder, recursively, relative to it.
 QStringList filesIn(const QString &folder)

@@ -3,6 +3,7 @@
 // line that draws loads it from the executable's own folder only, never from the current
 // folder or the library search path, and without it says so, writes nothing and exits 1.
 
+#include "processrun.h"
 #include "r101fixture.h"
 
 #include <QDir>
@@ -14,30 +15,12 @@
 
 namespace {
 
-struct Result {
-    int exitCode = -1;   // -1: crashed or did not finish
-    QByteArray out;
-    QString err;
-};
+using Result = fixture::ProcessResult;
 
 Result run(const QString &program, const QStringList &args, const QString &folder,
            const QStringList &env = {})
 {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const QString &v : env)
-        e.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
-    QProcess p;
-    p.setProcessEnvironment(e);
-    p.setWorkingDirectory(folder);
-    p.start(program, args);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-             QString::fromUtf8(p.readAllStandardError()) };
+    return fixture::runProgram(program, args, env, QString(), folder);
 }
 
 } // namespace
