@@ -490,11 +490,13 @@ static int screenshot(HWND hwnd, const char *path)
     return ok;
 }
 
-/* Keys are posted to the window as the keyboard's messages would reach it (key down, its
-   character, key up, with the scan code Qt reads to translate the key): input injected with
-   SendInput does not reach the windows under Wine without a window manager. Ctrl is held in
-   the thread's keyboard state, which Qt reads for the modifiers, until the next tick: posted
-   messages are all handled before the next WM_TIMER. */
+/* Keys are posted to the window as the keyboard's messages would reach it (key down and key
+   up, with the scan code Qt reads to translate the key): input injected with SendInput does not
+   reach the windows under Wine without a window manager. The characters are not posted: the
+   module's message loop, like every Windows loop, hands each key down to TranslateMessage, whose
+   WM_CHAR Qt takes with the key; a posted one as well would type every character twice. Ctrl is
+   held in the thread's keyboard state, which Qt and TranslateMessage read for the modifiers,
+   until the next tick: posted messages are all handled before the next WM_TIMER. */
 static int g_ctrlHeld;
 
 static void setCtrl(int down)
@@ -506,23 +508,10 @@ static void setCtrl(int down)
     g_ctrlHeld = down;
 }
 
-static void postKey(HWND hwnd, WORD vk, int ctrl)
+static void postKey(HWND hwnd, WORD vk)
 {
     const LPARAM scan = (LPARAM)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16;
-    WPARAM ch = 0;
-    if (ctrl && vk >= 'A' && vk <= 'Z')
-        ch = vk - 'A' + 1;                 /* Ctrl+letter's control character */
-    else if (!ctrl && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')))
-        ch = vk;
-    else if (vk == VK_RETURN)
-        ch = '\r';
-    else if (vk == VK_TAB)
-        ch = '\t';
-    else if (vk == VK_ESCAPE)
-        ch = 0x1B;
     PostMessageW(hwnd, WM_KEYDOWN, vk, 1 | scan);
-    if (ch)
-        PostMessageW(hwnd, WM_CHAR, ch, 1 | scan);
     PostMessageW(hwnd, WM_KEYUP, vk, 1 | scan | ((LPARAM)3 << 30));
 }
 
@@ -532,7 +521,7 @@ static void press(HWND hwnd, WORD vk, int ctrl)
     SetForegroundWindow(hwnd);
     if (ctrl)
         setCtrl(1);
-    postKey(hwnd, vk, ctrl);
+    postKey(hwnd, vk);
 }
 
 #define REPORT_TITLE L"R101 - "
@@ -560,27 +549,17 @@ static void next(void)
     g_drive.ticks = 0;
 }
 
-/* Ctrl+A now, the digits and Tab on the next tick, once Ctrl is let go. */
-static struct {
-    HWND window;
-    const char *digits;
-} g_typing;
-
-static void typeDay(HWND window, const char *digits)
+/* Types a day into the date field and leaves it with Tab, the field's commit. The window opens
+   with the focus on its first control, the production line, and Tab from there enters the date
+   field with its text selected: enterField then. A refused day leaves the focus in the field
+   with its text selected, so the next day is typed straight over it. */
+static void typeDay(HWND window, const char *digits, int enterField)
 {
-    press(window, 'A', 1);
-    g_typing.window = window;
-    g_typing.digits = digits;
-}
-
-static void typePending(void)
-{
-    if (!g_typing.digits)
-        return;
-    for (const char *c = g_typing.digits; *c; ++c)
-        press(g_typing.window, (WORD)*c, 0);
-    press(g_typing.window, VK_TAB, 0);
-    g_typing.digits = NULL;
+    if (enterField)
+        press(window, VK_TAB, 0);
+    for (const char *c = digits; *c; ++c)
+        press(window, (WORD)*c, 0);
+    press(window, VK_TAB, 0);
 }
 
 static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
@@ -596,18 +575,15 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
     ++g_drive.ticks;
     if (g_ctrlHeld)
         setCtrl(0);
-    typePending();
     switch (g_drive.step) {
-    case 0:   /* the window is up: an impossible day into the date field (it has the focus) */
+    case 0:   /* the window is up: an impossible day into the date field, left with Tab */
         if (report && g_drive.ticks > 5) {
             g_drive.sawWindow = 1;
-            typeDay(report, IMPOSSIBLE_DAY);
+            typeDay(report, IMPOSSIBLE_DAY, 1);
             next();
         }
         break;
-    case 1:   /* the preview command (Ctrl+I); the module's message box refuses the day: OK (Enter) */
-        if (g_drive.ticks == 3)
-            press(report, 'I', 1);
+    case 1:   /* the module's message box refuses the day as the field is left: OK (Enter) */
         if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 6) {
             g_drive.sawMessage = 1;
             press(message, VK_RETURN, 0);
@@ -616,7 +592,7 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
         break;
     case 2:   /* the box is gone: the demo day */
         if (!visibleWindowTitled(MESSAGE_TITLE) && g_drive.ticks > 2) {
-            typeDay(report, g_drive.day);
+            typeDay(report, g_drive.day, 0);
             g_drive.typedDay = 1;
             next();
         }
