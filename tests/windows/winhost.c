@@ -494,34 +494,37 @@ static int screenshot(HWND hwnd, const char *path)
    up, with the scan code Qt reads to translate the key): input injected with SendInput does not
    reach the windows under Wine without a window manager. The characters are not posted: the
    module's message loop, like every Windows loop, hands each key down to TranslateMessage, whose
-   WM_CHAR Qt takes with the key; a posted one as well would type every character twice. Ctrl is
-   held in the thread's keyboard state, which Qt and TranslateMessage read for the modifiers,
-   until the next tick: posted messages are all handled before the next WM_TIMER. */
-static int g_ctrlHeld;
+   WM_CHAR Qt takes with the key; a posted one as well would type every character twice. A
+   modifier (Ctrl, or Alt for a button's mnemonic) is held in the thread's keyboard state, which
+   Qt and TranslateMessage read, until the next tick: posted messages are all handled before the
+   next WM_TIMER. */
+enum Modifier { NONE = 0, CTRL = VK_CONTROL, ALT = VK_MENU };
+static enum Modifier g_held;
 
-static void setCtrl(int down)
+static void hold(enum Modifier modifier)
 {
     BYTE state[256];
     GetKeyboardState(state);
-    state[VK_CONTROL] = state[VK_LCONTROL] = down ? 0x80 : 0;
+    state[VK_CONTROL] = state[VK_LCONTROL] = modifier == CTRL ? 0x80 : 0;
+    state[VK_MENU] = state[VK_LMENU] = modifier == ALT ? 0x80 : 0;
     SetKeyboardState(state);
-    g_ctrlHeld = down;
+    g_held = modifier;
 }
 
-static void postKey(HWND hwnd, WORD vk)
+/* Presses a key, with a modifier held, in the window hwnd, brought to the front first. The key
+   goes where the keyboard's would, to the control with the focus when it is a native child (in
+   Windows' own dialogs; Qt's controls are drawn inside their top-level window). With Alt it
+   comes as Windows sends it, a system key with the context bit (29) set. */
+static void press(HWND window, WORD vk, enum Modifier modifier)
 {
-    const LPARAM scan = (LPARAM)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16;
-    PostMessageW(hwnd, WM_KEYDOWN, vk, 1 | scan);
-    PostMessageW(hwnd, WM_KEYUP, vk, 1 | scan | ((LPARAM)3 << 30));
-}
-
-/* Presses a key (with Ctrl when ctrl is set) in hwnd, brought to the front first. */
-static void press(HWND hwnd, WORD vk, int ctrl)
-{
-    SetForegroundWindow(hwnd);
-    if (ctrl)
-        setCtrl(1);
-    postKey(hwnd, vk);
+    SetForegroundWindow(window);
+    HWND hwnd = GetFocus();
+    if (!hwnd || (hwnd != window && !IsChild(window, hwnd)))
+        hwnd = window;
+    hold(modifier);
+    const LPARAM bits = ((LPARAM)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16) | (modifier == ALT ? (LPARAM)1 << 29 : 0);
+    PostMessageW(hwnd, modifier == ALT ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | bits);
+    PostMessageW(hwnd, modifier == ALT ? WM_SYSKEYUP : WM_KEYUP, vk, 1 | bits | ((LPARAM)3 << 30));
 }
 
 #define REPORT_TITLE L"R101 - "
@@ -556,10 +559,10 @@ static void next(void)
 static void typeDay(HWND window, const char *digits, int enterField)
 {
     if (enterField)
-        press(window, VK_TAB, 0);
+        press(window, VK_TAB, NONE);
     for (const char *c = digits; *c; ++c)
-        press(window, (WORD)*c, 0);
-    press(window, VK_TAB, 0);
+        press(window, (WORD)*c, NONE);
+    press(window, VK_TAB, NONE);
 }
 
 static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
@@ -573,8 +576,8 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
     HWND report = visibleWindow(REPORT_TITLE);
     HWND preview = visibleWindow(PREVIEW_TITLE);
     ++g_drive.ticks;
-    if (g_ctrlHeld)
-        setCtrl(0);
+    if (g_held)
+        hold(NONE);
     switch (g_drive.step) {
     case 0:   /* the window is up: an impossible day into the date field, left with Tab */
         if (report && g_drive.ticks > 5) {
@@ -586,7 +589,7 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
     case 1:   /* the module's message box refuses the day as the field is left: OK (Enter) */
         if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 6) {
             g_drive.sawMessage = 1;
-            press(message, VK_RETURN, 0);
+            press(message, VK_RETURN, NONE);
             next();
         }
         break;
@@ -597,11 +600,12 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
             next();
         }
         break;
-    case 3:   /* painted: the window's picture, then the preview command (Ctrl+I) */
+    case 3:   /* painted: the window's picture, then the preview command, its button's mnemonic
+                 (Alt+V: the window attaches no menu, so the menu's Ctrl+I does not act there) */
         if (g_drive.ticks > 10) {
             snprintf(path, sizeof path, "%s\\r101-window-wine.bmp", g_drive.outDir);
             g_drive.windowShot = screenshot(report, path);
-            press(report, 'I', 1);
+            press(report, 'V', ALT);
             next();
         }
         break;
@@ -611,7 +615,7 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
         if (preview && g_drive.ticks > 25) {
             snprintf(path, sizeof path, "%s\\r101-preview-wine.bmp", g_drive.outDir);
             g_drive.previewShot = screenshot(preview, path);
-            press(preview, 'S', 1);
+            press(preview, 'S', CTRL);
             next();
         }
         break;
@@ -620,20 +624,20 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
             g_drive.sawSave = 1;
             snprintf(path, sizeof path, "%s\\r101-save-wine.bmp", g_drive.outDir);
             g_drive.saveShot = screenshot(message, path);
-            press(message, VK_RETURN, 0);
+            press(message, VK_RETURN, NONE);
             next();
         }
         break;
     case 6:   /* saved: the preview closes with Escape */
         if (!visibleWindowTitled(SAVE_TITLE) && preview && g_drive.ticks > 10) {
-            press(preview, VK_ESCAPE, 0);
+            press(preview, VK_ESCAPE, NONE);
             next();
         }
         break;
-    case 7:   /* the preview is gone: the window's exit command (Ctrl+F4) */
+    case 7:   /* the preview is gone: the window's exit button (Alt+S) */
         if (!preview && g_drive.ticks > 2) {
             g_drive.closedPreview = 1;
-            press(report, VK_F4, 1);
+            press(report, 'S', ALT);
             g_drive.pressedExit = 1;
             next();
         }
@@ -643,7 +647,7 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
     }
     /* Whatever hangs, the window closes in the end, and the checks say where it stopped. */
     if (g_drive.ticks > 300) {
-        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL)
+        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL || (message = visibleWindowTitled(SAVE_TITLE)) != NULL)
             PostMessageW(message, WM_CLOSE, 0, 0);
         else if (preview)
             PostMessageW(preview, WM_CLOSE, 0, 0);
@@ -714,7 +718,7 @@ static int fullRun(const char *dll, const char *database, const char *day, const
           "the modal window was up; its message box refused the day " IMPOSSIBLE_DAY " and closed with Enter");
     check(g_drive.typedDay, "the window took the typed day %s", day);
     check(g_drive.windowShot, "screenshot of the report window");
-    check(g_drive.sawPreview && g_drive.previewShot, "the preview (Ctrl+I) was up: screenshot");
+    check(g_drive.sawPreview && g_drive.previewShot, "the preview (Alt+V) was up: screenshot");
     check(g_drive.sawSave && g_drive.saveShot, "the preview's save (Ctrl+S) showed Windows' save dialog: screenshot");
     {
         WIN32_FILE_ATTRIBUTE_DATA file;
@@ -722,7 +726,7 @@ static int fullRun(const char *dll, const char *database, const char *day, const
                             && file.nFileSizeLow > 1000;
         check(savedOk, "the default name in Documents was written whole: %s", saved[0] ? saved : "(no Documents folder)");
     }
-    check(g_drive.closedPreview && g_drive.pressedExit, "Escape left the preview, Ctrl+F4 the window");
+    check(g_drive.closedPreview && g_drive.pressedExit, "Escape left the preview, Alt+S the window");
     check(visibleWindow(REPORT_TITLE) == NULL, "the modal window is gone after the call");
 
     unloadModule(0);
