@@ -445,12 +445,15 @@ static void pump(DWORD milliseconds)
     }
 }
 
-/* The window as the screen shows it, written as a 24-bit BMP. */
+/* The window's client area as the screen shows it, written as a 24-bit BMP: the frame is the
+   window manager's (none on the virtual display, where it comes out black). */
 static int screenshot(HWND hwnd, const char *path)
 {
     RECT r;
-    if (!GetWindowRect(hwnd, &r))
+    POINT origin = {0, 0};
+    if (!GetClientRect(hwnd, &r) || !ClientToScreen(hwnd, &origin))
         return 0;
+    OffsetRect(&r, origin.x, origin.y);
     const int w = r.right - r.left, h = r.bottom - r.top;
     HDC screen = GetDC(NULL);
     HDC memory = CreateCompatibleDC(screen);
