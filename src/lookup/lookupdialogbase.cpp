@@ -167,6 +167,11 @@ void LookupDialogBase::decorate()
 
 bool LookupDialogBase::event(QEvent *event)
 {
+    // The dialogs are made when the module loads and many sessions never show them: the
+    // request to polish that every new widget posts is left for the showing, which polishes
+    // the dialog before it lays it out, so the style's icons are not decoded at load.
+    if (event->type() == QEvent::PolishRequest && !m_decorated && !isVisible())
+        return true;
     if (event->type() == QEvent::Polish && !m_decorated) {
         m_decorated = true;
         decorate();

@@ -10,7 +10,9 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 
 namespace forms {
 namespace {
@@ -28,6 +30,26 @@ bool isNavigationKey(int key)
     }
 }
 
+// The calendar button's glyph: a drop-down arrow drawn here, the same on every desktop and on
+// Windows. The style's standard arrow is looked up in the desktop's icon theme (index files
+// read, folders searched) while the report window is made, before its first paint.
+QIcon dropDownGlyph()
+{
+    QIcon icon;
+    for (const bool enabled : { true, false }) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(enabled ? QColor(0x40, 0x40, 0x40) : QColor(Qt::gray));
+        p.drawPolygon(QPolygonF({ QPointF(4, 6), QPointF(12, 6), QPointF(8, 11) }));
+        p.end();
+        icon.addPixmap(pm, enabled ? QIcon::Normal : QIcon::Disabled);
+    }
+    return icon;
+}
+
 } // namespace
 
 DateEdit::DateEdit(QWidget *parent)
@@ -41,7 +63,7 @@ DateEdit::DateEdit(QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    m_calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_calendarAction = addAction(dropDownGlyph(), QLineEdit::TrailingPosition);
     m_calendarAction->setObjectName(QStringLiteral("calendarAction"));
     m_calendarAction->setToolTip(QStringLiteral("Calendário"));
     connect(m_calendarAction, &QAction::triggered, this, &DateEdit::showCalendar);

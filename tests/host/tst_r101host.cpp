@@ -4,6 +4,7 @@
 #include "session/modulesettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -126,6 +127,18 @@ void TestR101Host::run()
         QVERIFY(!r.err.contains(rolePassword) && !r.out.contains(rolePassword));
 }
 
+// A display number with no X server: neither its socket nor its lock file exists (a test
+// of Wine or of a window manager may hold :99 on the same machine).
+static QString staleDisplay()
+{
+    for (int n = 99; n < 400; ++n) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    }
+    return QStringLiteral(":399");
+}
+
 // No display that answers: a report window is refused at once instead of waiting on a
 // window nobody sees; the calls that need no window still run.
 void TestR101Host::withoutDisplay_data()
@@ -138,7 +151,7 @@ void TestR101Host::withoutDisplay_data()
     const QString server = QStringLiteral("sqlite:") + m_db;
     const QString refused = QStringLiteral("r101host: cannot open the report window: ");
     QTest::newRow("modal, stale DISPLAY") << args({"--server", server, "--report", "modal"}) << "" << 1 << ""
-                                          << refused + QStringLiteral("the display does not answer (DISPLAY=:99");
+                                          << refused + QStringLiteral("the display does not answer (DISPLAY=") + staleDisplay();
     QTest::newRow("modeless, stale DISPLAY") << args({"--server", server, "--report", "modeless", "--wait"}) << "" << 1
                                              << "" << refused;
     QTest::newRow("modal, offscreen") << args({"--server", server, "--report", "modal"}) << "offscreen" << 1 << ""
@@ -156,7 +169,7 @@ void TestR101Host::withoutDisplay()
     QFETCH(QString, stdoutHas);
     QFETCH(QString, stderrHas);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));   // no server there
+    env.insert(QStringLiteral("DISPLAY"), staleDisplay());   // no server there
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!platform.isEmpty())

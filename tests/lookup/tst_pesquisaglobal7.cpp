@@ -560,7 +560,7 @@ void TestPesquisaGlobal7::iconsAndFontsWaitForShowing_data()
 }
 
 // Created as the module's load creates them, the dialogs decode no icon and set no font of
-// their own; polishing for the first showing gives them both.
+// their own, even once the event loop has run; polishing for the first showing gives them both.
 void TestPesquisaGlobal7::iconsAndFontsWaitForShowing()
 {
     QFETCH(bool, multiple);
@@ -570,6 +570,9 @@ void TestPesquisaGlobal7::iconsAndFontsWaitForShowing()
         dialog = std::make_unique<TF_PesquisaGlobal7Report>(*m_db->connection);
     else
         dialog = std::make_unique<TF_PesquisaGlobal7>(*m_db->connection);
+    // The requests to polish that new widgets post are delivered, as the host's event loop
+    // delivers them right after the load: still nothing is decoded.
+    QCoreApplication::sendPostedEvents();
     for (const QString &name : iconButtons) {
         const auto *button = dialog->findChild<QToolButton *>(name);
         QVERIFY2(button, qPrintable(name));

@@ -11,6 +11,7 @@
 #include "reports/r101/f_rresumodesclassificacoesrastreabilidade.h"
 #include "reports/r101/f_rtendenciadesclassificacoes.h"
 
+#include "logic/numberlocale.h"
 #include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
@@ -38,6 +39,8 @@ private slots:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display with a window manager (run through xvfbwm.sh)");
         QVERIFY(m_dir.isValid());
+        // Numbers as the module's own application shows them on this machine.
+        QLocale::setDefault(logic::systemNumberLocale());
         embedded::install();
         const QString path = m_dir.filePath(QStringLiteral("demo.db"));
         embedded::createDemoDatabase(path, session::rolePassword(), embedded::DemoOptions{});

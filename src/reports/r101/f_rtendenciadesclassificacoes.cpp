@@ -74,10 +74,14 @@ void TF_RTendenciaDesclassificacoes::buildControls(const QVector<Line> &lines, d
     B_Sair->setOnClick([this](QObject *) { close(); });
 
     auto *choices = new QHBoxLayout;
+    choices->setContentsMargins(6, 4, 6, 4);
+    choices->setSpacing(4);
     const auto addLabeled = [&](const QString &caption, QWidget *field) {
         auto *label = new QLabel(caption, this);
         label->setBuddy(field);
         field->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+        if (choices->count() > 0)
+            choices->addSpacing(8);   // each caption apart from the field before it
         choices->addWidget(label);
         choices->addWidget(field);
     };
