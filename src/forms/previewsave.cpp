@@ -72,11 +72,16 @@ bool saveWithDialog(QWidget *parent, const SaveOffer &offer)
     dialog.setNameFilters(filters);
     dialog.setDirectory(report::documentsFolder());
     dialog.selectFile(offer.baseName + QLatin1Char('.') + offer.formats.first().suffix);
-    // Choosing another type changes the suffix of the name in the field.
+    // Choosing another type changes the suffix of the name in the field. Windows' dialog also
+    // reports the type it opens with, and a type chosen again is no change: the name in the
+    // field stays as typed (set again, it would come back as a whole path with forward
+    // slashes, which Wine's dialog refuses as a name).
+    int shownType = 0;
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
         const int type = int(filters.indexOf(filter));
-        if (type < 0)
+        if (type < 0 || type == shownType)
             return;
+        shownType = type;
         dialog.selectFile(offer.baseName + QLatin1Char('.') + offer.formats.at(type).suffix);
     });
     if (execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,5 +1,6 @@
 #include "host/moduleapplication.h"
 
+#include "platform/report/fonts.h"
 #include "platform/report/moduledir.h"
 #include "logic/numberlocale.h"
 
@@ -98,6 +99,7 @@ QApplication *createOwnApplication()
     argc = hasDisplay() ? 1 : 3;
 #endif
     g_ownApplication = new QApplication(argc, argv);
+    report::useShippedFonts();
     // Numbers in the module's windows then read as in the report tool's files on this machine.
     if (const QLocale numbers = logic::systemNumberLocale(); numbers != QLocale::system()) {
         g_previousLocale = QLocale();

@@ -108,6 +108,7 @@ class TestR101Save : public QObject {
     // What the save dialog is answered with: the file and its type; empty: cancelled.
     QString m_saveAs;
     QString m_type;
+    QString m_reportedType;   // a type the dialog reports as chosen once the name is typed
     QString m_offeredFolder;
     QString m_offeredName;
     QStringList m_offeredTypes;
@@ -180,6 +181,8 @@ private slots:
                 return int(QDialog::Rejected);
             files->selectNameFilter(m_type);
             files->selectFile(m_saveAs);
+            if (!m_reportedType.isEmpty())
+                emit files->filterSelected(m_reportedType);
             return int(QDialog::Accepted);
         });
     }
@@ -188,6 +191,7 @@ private slots:
     {
         m_messages.clear();
         m_saveAs.clear();
+        m_reportedType.clear();
     }
 
     // The dialog starts in the user's documents folder, made when missing, with a name that
@@ -251,6 +255,34 @@ private slots:
             tool.compute();
             QCOMPARE(saved, r101::matrixCsv(tool.run()));
         }
+    }
+
+    // The dialog reports the type chosen (Windows' dialog also the one it opens with): the
+    // same type again leaves the typed name as it is; another type gives the offered name
+    // that type's suffix.
+    void typeReportedAfterTheName_data()
+    {
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("saved");   // in the typed name's folder, else in Documents
+        QTest::newRow("the same type") << QStringLiteral("PDF (*.pdf)") << QStringLiteral("typed.pdf");
+        QTest::newRow("another type") << QStringLiteral("CSV (*.csv)") << QStringLiteral("R101 Linha 10 2026-03-10.csv");
+    }
+
+    void typeReportedAfterTheName()
+    {
+        QFETCH(QString, reported);
+        QFETCH(QString, saved);
+        const QString folder = m_dir.filePath(QStringLiteral("reported-%1").arg(QString::fromUtf8(QTest::currentDataTag())));
+        QVERIFY(QDir().mkpath(folder));
+        const QDir documents(QDir(m_home).filePath(QStringLiteral("Documents")));
+        QFile::remove(documents.filePath(saved));
+        m_saveAs = QDir(folder).filePath(QStringLiteral("typed.pdf"));
+        m_type = QStringLiteral("PDF (*.pdf)");
+        m_reportedType = reported;
+        saveFromPreview(fixture::kDay);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(saved)) || QFileInfo::exists(documents.filePath(saved)));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size() + documents.entryList({saved}, QDir::Files).size(), 1);
     }
 
     // Cancelling the dialog writes nothing.

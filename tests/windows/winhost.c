@@ -445,12 +445,15 @@ static void pump(DWORD milliseconds)
     }
 }
 
-/* The window as the screen shows it, written as a 24-bit BMP. */
+/* The window's client area as the screen shows it, written as a 24-bit BMP: the frame is the
+   window manager's (none on the virtual display, where it comes out black). */
 static int screenshot(HWND hwnd, const char *path)
 {
     RECT r;
-    if (!GetWindowRect(hwnd, &r))
+    POINT origin = {0, 0};
+    if (!GetClientRect(hwnd, &r) || !ClientToScreen(hwnd, &origin))
         return 0;
+    OffsetRect(&r, origin.x, origin.y);
     const int w = r.right - r.left, h = r.bottom - r.top;
     HDC screen = GetDC(NULL);
     HDC memory = CreateCompatibleDC(screen);
@@ -490,49 +493,41 @@ static int screenshot(HWND hwnd, const char *path)
     return ok;
 }
 
-/* Keys are posted to the window as the keyboard's messages would reach it (key down, its
-   character, key up, with the scan code Qt reads to translate the key): input injected with
-   SendInput does not reach the windows under Wine without a window manager. Ctrl is held in
-   the thread's keyboard state, which Qt reads for the modifiers, until the next tick: posted
-   messages are all handled before the next WM_TIMER. */
-static int g_ctrlHeld;
+/* Keys are posted to the window as the keyboard's messages would reach it (key down and key
+   up, with the scan code Qt reads to translate the key): input injected with SendInput does not
+   reach the windows under Wine without a window manager. The characters are not posted: the
+   module's message loop, like every Windows loop, hands each key down to TranslateMessage, whose
+   WM_CHAR Qt takes with the key; a posted one as well would type every character twice. A
+   modifier (Ctrl, or Alt for a button's mnemonic) is held in the thread's keyboard state, which
+   Qt and TranslateMessage read, until the next tick: posted messages are all handled before the
+   next WM_TIMER. */
+enum Modifier { NONE = 0, CTRL = VK_CONTROL, ALT = VK_MENU };
+static enum Modifier g_held;
 
-static void setCtrl(int down)
+static void hold(enum Modifier modifier)
 {
     BYTE state[256];
     GetKeyboardState(state);
-    state[VK_CONTROL] = state[VK_LCONTROL] = down ? 0x80 : 0;
+    state[VK_CONTROL] = state[VK_LCONTROL] = modifier == CTRL ? 0x80 : 0;
+    state[VK_MENU] = state[VK_LMENU] = modifier == ALT ? 0x80 : 0;
     SetKeyboardState(state);
-    g_ctrlHeld = down;
+    g_held = modifier;
 }
 
-static void postKey(HWND hwnd, WORD vk, int ctrl)
+/* Presses a key, with a modifier held, in the window hwnd, brought to the front first. The key
+   goes where the keyboard's would, to the control with the focus when it is a native child (in
+   Windows' own dialogs; Qt's controls are drawn inside their top-level window). With Alt it
+   comes as Windows sends it, a system key with the context bit (29) set. */
+static void press(HWND window, WORD vk, enum Modifier modifier)
 {
-    const LPARAM scan = (LPARAM)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16;
-    WPARAM ch = 0;
-    if (ctrl && vk >= 'A' && vk <= 'Z')
-        ch = vk - 'A' + 1;                 /* Ctrl+letter's control character */
-    else if (!ctrl && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')))
-        ch = vk;
-    else if (vk == VK_RETURN)
-        ch = '\r';
-    else if (vk == VK_TAB)
-        ch = '\t';
-    else if (vk == VK_ESCAPE)
-        ch = 0x1B;
-    PostMessageW(hwnd, WM_KEYDOWN, vk, 1 | scan);
-    if (ch)
-        PostMessageW(hwnd, WM_CHAR, ch, 1 | scan);
-    PostMessageW(hwnd, WM_KEYUP, vk, 1 | scan | ((LPARAM)3 << 30));
-}
-
-/* Presses a key (with Ctrl when ctrl is set) in hwnd, brought to the front first. */
-static void press(HWND hwnd, WORD vk, int ctrl)
-{
-    SetForegroundWindow(hwnd);
-    if (ctrl)
-        setCtrl(1);
-    postKey(hwnd, vk, ctrl);
+    SetForegroundWindow(window);
+    HWND hwnd = GetFocus();
+    if (!hwnd || (hwnd != window && !IsChild(window, hwnd)))
+        hwnd = window;
+    hold(modifier);
+    const LPARAM bits = ((LPARAM)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16) | (modifier == ALT ? (LPARAM)1 << 29 : 0);
+    PostMessageW(hwnd, modifier == ALT ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | bits);
+    PostMessageW(hwnd, modifier == ALT ? WM_SYSKEYUP : WM_KEYUP, vk, 1 | bits | ((LPARAM)3 << 30));
 }
 
 #define REPORT_TITLE L"R101 - "
@@ -560,27 +555,17 @@ static void next(void)
     g_drive.ticks = 0;
 }
 
-/* Ctrl+A now, the digits and Tab on the next tick, once Ctrl is let go. */
-static struct {
-    HWND window;
-    const char *digits;
-} g_typing;
-
-static void typeDay(HWND window, const char *digits)
+/* Types a day into the date field and leaves it with Tab, the field's commit. The window opens
+   with the focus on its first control, the production line, and Tab from there enters the date
+   field with its text selected: enterField then. A refused day leaves the focus in the field
+   with its text selected, so the next day is typed straight over it. */
+static void typeDay(HWND window, const char *digits, int enterField)
 {
-    press(window, 'A', 1);
-    g_typing.window = window;
-    g_typing.digits = digits;
-}
-
-static void typePending(void)
-{
-    if (!g_typing.digits)
-        return;
-    for (const char *c = g_typing.digits; *c; ++c)
-        press(g_typing.window, (WORD)*c, 0);
-    press(g_typing.window, VK_TAB, 0);
-    g_typing.digits = NULL;
+    if (enterField)
+        press(window, VK_TAB, NONE);
+    for (const char *c = digits; *c; ++c)
+        press(window, (WORD)*c, NONE);
+    press(window, VK_TAB, NONE);
 }
 
 static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
@@ -594,38 +579,36 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
     HWND report = visibleWindow(REPORT_TITLE);
     HWND preview = visibleWindow(PREVIEW_TITLE);
     ++g_drive.ticks;
-    if (g_ctrlHeld)
-        setCtrl(0);
-    typePending();
+    if (g_held)
+        hold(NONE);
     switch (g_drive.step) {
-    case 0:   /* the window is up: an impossible day into the date field (it has the focus) */
+    case 0:   /* the window is up: an impossible day into the date field, left with Tab */
         if (report && g_drive.ticks > 5) {
             g_drive.sawWindow = 1;
-            typeDay(report, IMPOSSIBLE_DAY);
+            typeDay(report, IMPOSSIBLE_DAY, 1);
             next();
         }
         break;
-    case 1:   /* the preview command (Ctrl+I); the module's message box refuses the day: OK (Enter) */
-        if (g_drive.ticks == 3)
-            press(report, 'I', 1);
+    case 1:   /* the module's message box refuses the day as the field is left: OK (Enter) */
         if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 6) {
             g_drive.sawMessage = 1;
-            press(message, VK_RETURN, 0);
+            press(message, VK_RETURN, NONE);
             next();
         }
         break;
     case 2:   /* the box is gone: the demo day */
         if (!visibleWindowTitled(MESSAGE_TITLE) && g_drive.ticks > 2) {
-            typeDay(report, g_drive.day);
+            typeDay(report, g_drive.day, 0);
             g_drive.typedDay = 1;
             next();
         }
         break;
-    case 3:   /* painted: the window's picture, then the preview command (Ctrl+I) */
+    case 3:   /* painted: the window's picture, then the preview command, its button's mnemonic
+                 (Alt+V: the window attaches no menu, so the menu's Ctrl+I does not act there) */
         if (g_drive.ticks > 10) {
             snprintf(path, sizeof path, "%s\\r101-window-wine.bmp", g_drive.outDir);
             g_drive.windowShot = screenshot(report, path);
-            press(report, 'I', 1);
+            press(report, 'V', ALT);
             next();
         }
         break;
@@ -635,7 +618,7 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
         if (preview && g_drive.ticks > 25) {
             snprintf(path, sizeof path, "%s\\r101-preview-wine.bmp", g_drive.outDir);
             g_drive.previewShot = screenshot(preview, path);
-            press(preview, 'S', 1);
+            press(preview, 'S', CTRL);
             next();
         }
         break;
@@ -644,20 +627,20 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
             g_drive.sawSave = 1;
             snprintf(path, sizeof path, "%s\\r101-save-wine.bmp", g_drive.outDir);
             g_drive.saveShot = screenshot(message, path);
-            press(message, VK_RETURN, 0);
+            press(message, VK_RETURN, NONE);
             next();
         }
         break;
     case 6:   /* saved: the preview closes with Escape */
         if (!visibleWindowTitled(SAVE_TITLE) && preview && g_drive.ticks > 10) {
-            press(preview, VK_ESCAPE, 0);
+            press(preview, VK_ESCAPE, NONE);
             next();
         }
         break;
-    case 7:   /* the preview is gone: the window's exit command (Ctrl+F4) */
+    case 7:   /* the preview is gone: the window's exit button (Alt+S) */
         if (!preview && g_drive.ticks > 2) {
             g_drive.closedPreview = 1;
-            press(report, VK_F4, 1);
+            press(report, 'S', ALT);
             g_drive.pressedExit = 1;
             next();
         }
@@ -667,7 +650,7 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
     }
     /* Whatever hangs, the window closes in the end, and the checks say where it stopped. */
     if (g_drive.ticks > 300) {
-        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL)
+        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL || (message = visibleWindowTitled(SAVE_TITLE)) != NULL)
             PostMessageW(message, WM_CLOSE, 0, 0);
         else if (preview)
             PostMessageW(preview, WM_CLOSE, 0, 0);
@@ -738,7 +721,7 @@ static int fullRun(const char *dll, const char *database, const char *day, const
           "the modal window was up; its message box refused the day " IMPOSSIBLE_DAY " and closed with Enter");
     check(g_drive.typedDay, "the window took the typed day %s", day);
     check(g_drive.windowShot, "screenshot of the report window");
-    check(g_drive.sawPreview && g_drive.previewShot, "the preview (Ctrl+I) was up: screenshot");
+    check(g_drive.sawPreview && g_drive.previewShot, "the preview (Alt+V) was up: screenshot");
     check(g_drive.sawSave && g_drive.saveShot, "the preview's save (Ctrl+S) showed Windows' save dialog: screenshot");
     {
         WIN32_FILE_ATTRIBUTE_DATA file;
@@ -746,7 +729,7 @@ static int fullRun(const char *dll, const char *database, const char *day, const
                             && file.nFileSizeLow > 1000;
         check(savedOk, "the default name in Documents was written whole: %s", saved[0] ? saved : "(no Documents folder)");
     }
-    check(g_drive.closedPreview && g_drive.pressedExit, "Escape left the preview, Ctrl+F4 the window");
+    check(g_drive.closedPreview && g_drive.pressedExit, "Escape left the preview, Alt+S the window");
     check(visibleWindow(REPORT_TITLE) == NULL, "the modal window is gone after the call");
 
     unloadModule(0);

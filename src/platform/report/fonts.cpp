@@ -83,6 +83,14 @@ QString resolveFamily(const QString &layoutFamily)
     return layoutFamily;
 }
 
+void useShippedFonts()
+{
+#ifdef Q_OS_WIN
+    registerShippedFonts();
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+#endif
+}
+
 QFont deviceFont(const FontSpec &spec, double pixelsPerMm, int deviceDpiY)
 {
     QFont f(resolveFamily(spec.family));

@@ -26,6 +26,12 @@ struct FontSpec {
 // Layout families mapped onto installed metric-compatible faces ("Arial" -> "Liberation Sans").
 QString resolveFamily(const QString &layoutFamily);
 
+// Makes the windows' interface family, "MS Sans Serif", the face the Linux build shows for it
+// (DejaVu Sans, fontconfig's choice there). On Windows the shipped faces are registered and the
+// family, a bitmap font that Qt draws with an unrelated fallback face, is substituted by the
+// shipped DejaVu Sans. Elsewhere nothing. Call once the application object exists.
+void useShippedFonts();
+
 // A QFont for the spec whose pixel size equals pixelsPerMm * the point size in millimetres,
 // for a paint device with the given vertical logical dpi (hinting off so widths scale).
 QFont deviceFont(const FontSpec &spec, double pixelsPerMm, int deviceDpiY);
