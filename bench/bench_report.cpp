@@ -190,6 +190,9 @@ void paintDirect(const QVector<Page> &pages, QPainter &painter, const QSizeF &pa
             case DrawOp::Image:
                 painter.drawImage(r, op.image);
                 break;
+            case DrawOp::Drawing:
+                op.draw(painter, r, op.rect.size());
+                break;
             }
         }
     }
