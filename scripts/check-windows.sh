@@ -77,7 +77,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 packages=(g++-mingw-w64-$debarch-posix gcc-mingw-w64-$debarch-posix binutils-mingw-w64-$debarch
           wine wine32 wine64 qemu-user xvfb xauth dpkg-dev tcl poppler-utils imagemagick
-          cmake ninja-build)
+          cmake ninja-build locales)
 missing=()
 [ "$mode" = --cache-status ] && packages=()
 for p in "${packages[@]}"; do
@@ -342,12 +342,20 @@ else
     fi
 fi
 
+# Windows set up as a Brazilian plant's (numbers 0,0, Wine's own dialogs in Portuguese): Wine
+# takes the user's locale from the Unix one, which is made here for this run alone.
+wine_locale=C.UTF-8
+if mkdir -p "$wine_dir/locale" && localedef -i pt_BR -f UTF-8 "$wine_dir/locale/pt_BR.UTF-8" 2>/dev/null; then
+    wine_locale=pt_BR.UTF-8
+fi
+
 cat >"$wine_dir/steps.sh" <<STEPS
 #!/usr/bin/env bash
 # Runs on the virtual display, where i386 programs run.
 set -u
 export WINEPREFIX="$cache/wineprefix" $wine_env WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=C.UTF-8
+export LOCPATH="$wine_dir/locale"
+export LC_ALL=$wine_locale
 winpath() { printf 'Z:%s' "\$(printf '%s' "\$1" | tr / '\\\\\\\\')"; }
 timed() {  # label command...: runs, prints the result and the seconds
     local t0=\$(date +%s) rc
