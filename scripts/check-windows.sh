@@ -405,7 +405,7 @@ if [ -f "$wine_dir/wine-cannot-start.txt" ]; then
 fi
 
 # The screenshots, as PNG.
-for shot in r101-window-wine r101-preview-wine r101-save-wine; do
+for shot in r101-window-wine r101-preview-wine r101-save-wine r101-print-wine; do
     if [ -f "$wine_dir/$shot.bmp" ]; then
         convert "$wine_dir/$shot.bmp" "$wine_dir/$shot.png" && step "screenshot $wine_dir/$shot.png"
     else

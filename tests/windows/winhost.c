@@ -546,7 +546,7 @@ static struct {
     int step;
     int ticks;            /* ticks spent in the current step */
     int sawWindow, sawMessage, typedDay, windowShot, sawPreview, previewShot, sawSave, saveShot, closedPreview,
-        pressedExit;
+        sawPrintMessage, printShot, pressedExit;
 } g_drive;
 
 static void next(void)
@@ -637,9 +637,24 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
             next();
         }
         break;
-    case 7:   /* the preview is gone: the window's exit button (Alt+S) */
+    case 7:   /* the preview is gone: the window's print button (Alt+I) */
         if (!preview && g_drive.ticks > 2) {
             g_drive.closedPreview = 1;
+            press(report, 'I', ALT);
+            next();
+        }
+        break;
+    case 8:   /* Wine has no printer: the module says so in its message box (its picture, Enter) */
+        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 6) {
+            g_drive.sawPrintMessage = 1;
+            snprintf(path, sizeof path, "%s\\r101-print-wine.bmp", g_drive.outDir);
+            g_drive.printShot = screenshot(message, path);
+            press(message, VK_RETURN, NONE);
+            next();
+        }
+        break;
+    case 9:   /* the box is gone, the window still up: its exit button (Alt+S) */
+        if (!visibleWindowTitled(MESSAGE_TITLE) && report && g_drive.ticks > 5) {
             press(report, 'S', ALT);
             g_drive.pressedExit = 1;
             next();
@@ -729,6 +744,8 @@ static int fullRun(const char *dll, const char *database, const char *day, const
                             && file.nFileSizeLow > 1000;
         check(savedOk, "the default name in Documents was written whole: %s", saved[0] ? saved : "(no Documents folder)");
     }
+    check(g_drive.sawPrintMessage && g_drive.printShot,
+          "the window's print (Alt+I) without a printer: the module's message box says so: screenshot");
     check(g_drive.closedPreview && g_drive.pressedExit, "Escape left the preview, Alt+S the window");
     check(visibleWindow(REPORT_TITLE) == NULL, "the modal window is gone after the call");
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScopedValueRollback>
 
 #include <stdexcept>
@@ -209,6 +210,14 @@ PrintResult Report::PrintToPrinter()
     printer.setPageLayout(m_setup.pageLayout());
     printer.setFullPage(true);
     printer.setDuplex(QPrinter::DuplexNone);
+#ifdef Q_OS_WIN
+    // Windows' print dialog serves the spooler's printers only: where none is installed it
+    // closes at once as if cancelled, and the command would end with nothing said.
+    if (m_showPrintDialog && !m_dialogHook && !defaultDialogHook()
+        && QPrinterInfo::availablePrinterNames().isEmpty())
+        return PrintResult::failed(QStringLiteral("Nenhuma impressora instalada no Windows: instale uma "
+                                                  "impressora ou salve o relatório em PDF pela visualização."));
+#endif
     if (!runPrintDialog(printer))
         return {PrintResult::Cancelled, {}};
     if (printer.outputFormat() == QPrinter::PdfFormat) {
