@@ -354,8 +354,6 @@ cat >"$wine_dir/steps.sh" <<STEPS
 # Runs on the virtual display, where i386 programs run.
 set -u
 export WINEPREFIX="$cache/wineprefix" $wine_env WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH="$wine_dir/locale"
-export LC_ALL=$wine_locale
 winpath() { printf 'Z:%s' "\$(printf '%s' "\$1" | tr / '\\\\\\\\')"; }
 timed() {  # label command...: runs, prints the result and the seconds
     local t0=\$(date +%s) rc
@@ -395,7 +393,8 @@ STEPS
 chmod +x "$wine_dir/steps.sh"
 step "under Wine on a virtual display (Xvfb)"
 wine_status=0
-"${i386_run[@]}" xvfb-run -a -s "-screen 0 1600x1200x24" "$wine_dir/steps.sh" || wine_status=1
+"${i386_run[@]}" env LOCPATH="$wine_dir/locale" LC_ALL="$wine_locale" \
+    xvfb-run -a -s "-screen 0 1600x1200x24" "$wine_dir/steps.sh" || wine_status=1
 if [ -f "$wine_dir/wine-cannot-start.txt" ]; then
     # Not a fault of the module: this machine cannot run 32-bit Windows programs. The build
     # and the static checks above passed; say so and leave with 77, "not checked".
