@@ -568,6 +568,21 @@ static void typeDay(HWND window, const char *digits, int enterField)
     press(window, VK_TAB, NONE);
 }
 
+/* A dialog over the window, titled title, once up for more than minTicks ticks: its picture
+   (OUTDIR, shot.bmp), then Enter, and the next step. */
+static void shootAndConfirm(const wchar_t *title, int minTicks, const char *shot, int *seen, int *shotTaken)
+{
+    char path[MAX_PATH];
+    HWND dialog = visibleWindowTitled(title);
+    if (!dialog || g_drive.ticks <= minTicks)
+        return;
+    *seen = 1;
+    snprintf(path, sizeof path, "%s\\%s.bmp", g_drive.outDir, shot);
+    *shotTaken = screenshot(dialog, path);
+    press(dialog, VK_RETURN, NONE);
+    next();
+}
+
 static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
 {
     (void)unused;
@@ -623,13 +638,7 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
         }
         break;
     case 5:   /* Windows' save dialog, on the default name in Documents: its picture, then Enter */
-        if ((message = visibleWindowTitled(SAVE_TITLE)) != NULL && g_drive.ticks > 10) {
-            g_drive.sawSave = 1;
-            snprintf(path, sizeof path, "%s\\r101-save-wine.bmp", g_drive.outDir);
-            g_drive.saveShot = screenshot(message, path);
-            press(message, VK_RETURN, NONE);
-            next();
-        }
+        shootAndConfirm(SAVE_TITLE, 10, "r101-save-wine", &g_drive.sawSave, &g_drive.saveShot);
         break;
     case 6:   /* saved: the preview closes with Escape */
         if (!visibleWindowTitled(SAVE_TITLE) && preview && g_drive.ticks > 10) {
@@ -645,13 +654,7 @@ static void CALLBACK driveModal(HWND unused, UINT msg, UINT_PTR id, DWORD time)
         }
         break;
     case 8:   /* Wine has no printer: the module says so in its message box (its picture, Enter) */
-        if ((message = visibleWindowTitled(MESSAGE_TITLE)) != NULL && g_drive.ticks > 6) {
-            g_drive.sawPrintMessage = 1;
-            snprintf(path, sizeof path, "%s\\r101-print-wine.bmp", g_drive.outDir);
-            g_drive.printShot = screenshot(message, path);
-            press(message, VK_RETURN, NONE);
-            next();
-        }
+        shootAndConfirm(MESSAGE_TITLE, 6, "r101-print-wine", &g_drive.sawPrintMessage, &g_drive.printShot);
         break;
     case 9:   /* the box is gone, the window still up: its exit button (Alt+S) */
         if (!visibleWindowTitled(MESSAGE_TITLE) && report && g_drive.ticks > 5) {
