@@ -55,6 +55,7 @@ PrinterDevice::~PrinterDevice() = default;
 
 void PrinterDevice::startJob(const PrinterSetup &)
 {
+    m_pagePainter.reset();
     m_painter.reset();
     m_error.clear();
 }
@@ -69,18 +70,20 @@ void PrinterDevice::receivePage(const Page &page)
             m_error = QStringLiteral("The printer %1 could not be opened").arg(m_printer->printerName());
             return;
         }
+        m_pagePainter = std::make_unique<PagePainter>(*m_painter);
     } else if (!m_printer->newPage()) {
         m_error = QStringLiteral("The printer %1 refused a new page").arg(m_printer->printerName());
         return;
     }
     const QRectF paper = m_printer->paperRect(QPrinter::DevicePixel);
-    paintPage(page, *m_painter, QRectF(QPointF(0, 0), paper.size()));
+    m_pagePainter->paint(page, QRectF(QPointF(0, 0), paper.size()));
 }
 
 void PrinterDevice::endJob()
 {
     if (m_painter && m_painter->isActive() && !m_painter->end() && m_error.isEmpty())
         m_error = QStringLiteral("The printer %1 could not finish the job").arg(m_printer->printerName());
+    m_pagePainter.reset();
     m_painter.reset();
 }
 
@@ -111,6 +114,7 @@ void PdfDevice::startJob(const PrinterSetup &setup)
         fail(QStringLiteral("The PDF output is not open for writing"));
         return;
     }
+    m_pagePainter.reset();
     m_writer = std::make_unique<QPdfWriter>(m_output);
     m_writer->setResolution(1200);
     m_writer->setPageLayout(m_layout ? *m_layout : setup.pageLayout());
@@ -119,6 +123,8 @@ void PdfDevice::startJob(const PrinterSetup &setup)
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_writer.get()))
         fail(m_output->errorString());
+    else
+        m_pagePainter = std::make_unique<PagePainter>(*m_painter);
 }
 
 void PdfDevice::receivePage(const Page &page)
@@ -131,13 +137,14 @@ void PdfDevice::receivePage(const Page &page)
     }
     m_first = false;
     const QRect full = m_writer->pageLayout().fullRectPixels(m_writer->resolution());
-    paintPage(page, *m_painter, QRectF(QPointF(0, 0), QSizeF(full.size())));
+    m_pagePainter->paint(page, QRectF(QPointF(0, 0), QSizeF(full.size())));
 }
 
 void PdfDevice::endJob()
 {
     if (!m_writer)
         return;   // no job, or ended already
+    m_pagePainter.reset();
     if (m_painter->isActive() && !m_painter->end())
         fail(m_output->errorString());
     m_painter.reset();

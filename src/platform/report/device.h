@@ -77,6 +77,7 @@ private:
     QPrinter *m_printer;
     PageRange m_range;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<PagePainter> m_pagePainter;
     QString m_error;
 };
 
@@ -102,6 +103,7 @@ private:
     PageRange m_range;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<PagePainter> m_pagePainter;
     QString m_error;
     bool m_first = true;
 };

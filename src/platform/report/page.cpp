@@ -5,10 +5,12 @@
 #include <QFont>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -192,25 +194,25 @@ private:
     std::vector<double> m_rule;   // fixed rule of a cluster's root; kFree when not fixed
 };
 
-// The device fonts of one page, made once per distinct font.
-class DeviceFonts {
-public:
-    DeviceFonts(double pixelsPerMm, int dpiY) : m_pixelsPerMm(pixelsPerMm), m_dpiY(dpiY) {}
-
-    const QFont &operator()(const FontSpec &spec)
-    {
-        auto it = std::find_if(m_fonts.begin(), m_fonts.end(),
-                               [&](const auto &entry) { return entry.first == spec; });
-        if (it == m_fonts.end())
-            it = m_fonts.insert(m_fonts.end(), {spec, deviceFont(spec, m_pixelsPerMm, m_dpiY)});
-        return it->second;
+// A text QPainter::drawText lays out as it stands: one line, none of the characters it
+// rewrites or breaks at first (tabs, line ends, length variants).
+bool plainLine(const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\t':
+        case u'\n':
+        case u'\r':
+        case 0x9c:
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+            return false;
+        default:
+            break;
+        }
     }
-
-private:
-    double m_pixelsPerMm;
-    int m_dpiY;
-    std::vector<std::pair<FontSpec, QFont>> m_fonts;
-};
+    return true;
+}
 
 bool outlined(const DrawOp &op)
 {
@@ -251,15 +253,123 @@ void joinFrames(Page &page, double joinMm, int fixedOps)
     }
 }
 
+// The device fonts of a job, made once per distinct font and scale, and the texts drawn in
+// each, laid out once.
+class PagePainter::Texts {
+public:
+    explicit Texts(QPainter &painter)
+        : m_painter(painter), m_dpiY(painter.device() ? painter.device()->logicalDpiY() : 96),
+          m_direction(painter.layoutDirection())
+    {
+    }
+
+    // Draws one line of text at the top of r (device coordinates), placed sideways as the
+    // alignment says, not cut at r's edges: where QPainter::drawText puts it.
+    void draw(const FontSpec &spec, double pixelsPerMm, const QRectF &r, int alignment,
+              const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        Font &f = font(spec, pixelsPerMm);
+        const int h = alignment & Qt::AlignHorizontal_Mask;
+        const QTextLayout *layout =
+            !(h & Qt::AlignJustify) && m_painter.layoutDirection() == m_direction
+            ? laidOut(f, text)
+            : nullptr;
+        if (!layout) {
+            m_painter.setFont(f.font);
+            m_painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+            return;
+        }
+        const QTextLine line = layout->lineAt(0);
+        const double advance = line.horizontalAdvance();
+        const double x = (h & Qt::AlignRight) ? r.width() - advance
+            : (h & Qt::AlignHCenter)          ? (r.width() - advance) / 2
+                                              : 0.0;
+        line.draw(&m_painter, QPointF(r.left() + x, r.top()));
+    }
+
+private:
+    // Texts kept per font: a job of mostly distinct texts lays them out again rather than
+    // holding every one.
+    static constexpr size_t kMaxTexts = 4096;
+
+    struct Font {
+        FontSpec spec;
+        double pixelsPerMm;
+        QFont font;   // as the painter holds it: resolved against its device
+        std::unordered_map<QString, std::unique_ptr<QTextLayout>> laidOut;
+    };
+
+    Font &font(const FontSpec &spec, double pixelsPerMm)
+    {
+        auto it = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const auto &f) {
+            return f->pixelsPerMm == pixelsPerMm && f->spec == spec;
+        });
+        if (it == m_fonts.end()) {
+            m_painter.setFont(deviceFont(spec, pixelsPerMm, m_dpiY));
+            it = m_fonts.insert(m_fonts.end(),
+                                std::make_unique<Font>(Font{spec, pixelsPerMm, m_painter.font(), {}}));
+        }
+        return **it;
+    }
+
+    // The text laid out as QPainter::drawText lays it out (in the painter's direction, one
+    // unbounded line at the top); null for a text it would change first, and for one that
+    // reads right to left, which it aligns by rules of its own.
+    const QTextLayout *laidOut(Font &f, const QString &text)
+    {
+        const auto known = f.laidOut.find(text);
+        if (known != f.laidOut.end())
+            return known->second.get();
+        const bool leftToRight = m_direction == Qt::LeftToRight
+            || (m_direction == Qt::LayoutDirectionAuto && !text.isRightToLeft());
+        if (!leftToRight || !plainLine(text))
+            return nullptr;
+        auto layout = std::make_unique<QTextLayout>(text, f.font);
+        QTextOption option;
+        option.setTextDirection(m_direction);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0.0, 0.0));
+        const bool oneLine = line.isValid() && !layout->createLine().isValid();
+        layout->endLayout();
+        if (!oneLine)
+            return nullptr;
+        if (f.laidOut.size() >= kMaxTexts)
+            f.laidOut.clear();
+        return f.laidOut.emplace(text, std::move(layout)).first->second.get();
+    }
+
+    QPainter &m_painter;
+    int m_dpiY;
+    Qt::LayoutDirection m_direction;   // the painter's when the texts were laid out
+    std::vector<std::unique_ptr<Font>> m_fonts;
+};
+
+PagePainter::PagePainter(QPainter &painter)
+    : m_painter(painter), m_texts(std::make_unique<Texts>(painter))
+{
+}
+
+PagePainter::~PagePainter() = default;
+
 void paintPage(const Page &page, QPainter &painter, const QRectF &target)
+{
+    PagePainter(painter).paint(page, target);
+}
+
+void PagePainter::paint(const Page &page, const QRectF &target)
 {
     if (page.sizeMm.isEmpty())
         return;
+    QPainter &painter = m_painter;
     const double sx = target.width() / page.sizeMm.width();
     const double sy = target.height() / page.sizeMm.height();
-    const int dpiY = painter.device() ? painter.device()->logicalDpiY() : 96;
     const PixelGrid grid(painter);
-    DeviceFonts fonts(sy, dpiY);
     painter.save();
     // Rules and frames lie on whole pixels: drawn without antialiasing they stay crisp and
     // paint much faster on raster devices.
@@ -289,10 +399,7 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
         case DrawOp::Text: {
             if (op.fillColor.isValid())
                 painter.fillRect(r, op.fillColor);
-            painter.setFont(fonts(op.font));
             painter.setPen(op.font.color);
-            const int flags = (op.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
-                | Qt::TextSingleLine | Qt::TextDontClip;
             if (op.clip) {
                 // Only sideways: a line of text may reach a little below its element. Half a
                 // millimetre of slack keeps text that fits on paper whole on a hinted screen font.
@@ -301,10 +408,10 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target)
                 painter.setClipRect(QRectF(r.left() - slack, r.top() - r.height(), r.width() + 2 * slack,
                                            3 * r.height()),
                                     Qt::IntersectClip);
-                painter.drawText(r, flags, op.text);
+                m_texts->draw(op.font, sy, r, op.alignment, op.text);
                 painter.restore();
             } else {
-                painter.drawText(r, flags, op.text);
+                m_texts->draw(op.font, sy, r, op.alignment, op.text);
             }
             break;
         }

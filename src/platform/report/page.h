@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -53,6 +54,25 @@ struct Page {
 // Rules and frames are laid on whole device pixels and are at least one pixel wide, so a
 // border is one crisp line at any scale.
 void paintPage(const Page &page, QPainter &painter, const QRectF &target);
+
+// Paints the pages of one job on one painter as paintPage does, keeping what they repeat:
+// the device fonts, and each distinct text laid out (itemised, shaped, set on its line) once
+// per font. A report prints the same captions and figures on every page. The painter must
+// stay active, on one device, for the painter's lifetime.
+class PagePainter {
+public:
+    explicit PagePainter(QPainter &painter);
+    ~PagePainter();
+    PagePainter(const PagePainter &) = delete;
+    PagePainter &operator=(const PagePainter &) = delete;
+
+    void paint(const Page &page, const QRectF &target);
+
+private:
+    class Texts;
+    QPainter &m_painter;
+    std::unique_ptr<Texts> m_texts;
+};
 
 // Sets the frame of every outlined rectangle of the page: edges closer than joinMm to
 // another box edge of the same direction are moved onto one line, the middle of their group.
