@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -126,22 +128,41 @@ private:
 
     std::vector<Link> boundaries() const
     {
+        // Swept along the rules, edges in the order they start: an edge is compared only with
+        // the edges still running beside it (ending more than the window past its start) that
+        // lie near it across; the exact tests then decide. A page's rows share their column
+        // lines, so comparing every edge with every other near it across was quadratic.
         std::vector<size_t> order(m_edges.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::sort(order.begin(), order.end(),
-                  [this](size_t a, size_t b) { return m_edges[a].pos < m_edges[b].pos; });
+                  [this](size_t a, size_t b) { return m_edges[a].from < m_edges[b].from; });
+        std::multimap<double, size_t> running;   // position across -> edge
+        using End = std::pair<double, std::multimap<double, size_t>::iterator>;
+        const auto laterEnd = [](const End &x, const End &y) { return x.first > y.first; };
+        std::priority_queue<End, std::vector<End>, decltype(laterEnd)> ends(laterEnd);
+        // Wider than the window: rounding in the bounds can drop no candidate.
+        const double reach = 2 * (m_join + kSlack);
         std::vector<Link> links;
-        for (size_t i = 0; i < order.size(); ++i) {
-            const Edge &a = m_edges[order[i]];
-            for (size_t j = i + 1; j < order.size(); ++j) {
-                const Edge &b = m_edges[order[j]];
-                if (b.pos - a.pos > m_join + kSlack)
-                    break;
-                const double overlap = std::min(a.to, b.to) - std::max(a.from, b.from);
-                if (overlap > m_join)
-                    links.push_back({order[i], order[j], b.pos - a.pos, overlap});
+        for (const size_t b : order) {
+            const Edge &eb = m_edges[b];
+            // An edge ending within the window of this start overlaps no edge starting here or later by more.
+            while (!ends.empty() && ends.top().first - eb.from <= m_join) {
+                running.erase(ends.top().second);
+                ends.pop();
             }
+            const auto last = running.upper_bound(eb.pos + reach);
+            for (auto it = running.lower_bound(eb.pos - reach); it != last; ++it) {
+                const size_t a = it->second;
+                const Edge &ea = m_edges[a];
+                const double distance = ea.pos <= eb.pos ? eb.pos - ea.pos : ea.pos - eb.pos;
+                if (distance > m_join + kSlack)
+                    continue;
+                const double overlap = std::min(ea.to, eb.to) - std::max(ea.from, eb.from);
+                if (overlap > m_join)
+                    links.push_back({a, b, distance, overlap});
+            }
+            ends.push({eb.to, running.emplace(eb.pos, b)});
         }
         // Closest first; of equally close ones the longer boundary, then the layout's order.
         std::sort(links.begin(), links.end(), [](const Link &x, const Link &y) {
@@ -255,11 +276,11 @@ void joinFrames(Page &page, double joinMm, int fixedOps)
 
 // The device fonts of a job, made once per distinct font and scale, and the texts drawn in
 // each, laid out once.
-class PagePainter::Texts {
+class PagePainter::TextCache {
 public:
-    explicit Texts(QPainter &painter)
+    TextCache(QPainter &painter, bool eachTime)
         : m_painter(painter), m_dpiY(painter.device() ? painter.device()->logicalDpiY() : 96),
-          m_direction(painter.layoutDirection())
+          m_direction(painter.layoutDirection()), m_eachTime(eachTime)
     {
     }
 
@@ -273,7 +294,7 @@ public:
         Font &f = font(spec, pixelsPerMm);
         const int h = alignment & Qt::AlignHorizontal_Mask;
         const QTextLayout *layout =
-            !(h & Qt::AlignJustify) && m_painter.layoutDirection() == m_direction
+            !m_eachTime && !(h & Qt::AlignJustify) && m_painter.layoutDirection() == m_direction
             ? laidOut(f, text)
             : nullptr;
         if (!layout) {
@@ -347,11 +368,13 @@ private:
     QPainter &m_painter;
     int m_dpiY;
     Qt::LayoutDirection m_direction;   // the painter's when the texts were laid out
+    bool m_eachTime;
     std::vector<std::unique_ptr<Font>> m_fonts;
 };
 
-PagePainter::PagePainter(QPainter &painter)
-    : m_painter(painter), m_texts(std::make_unique<Texts>(painter))
+PagePainter::PagePainter(QPainter &painter, Texts texts)
+    : m_painter(painter), m_texts(std::make_unique<TextCache>(painter, texts == Texts::EachTime)),
+      m_eachTime(texts == Texts::EachTime)
 {
 }
 
@@ -376,6 +399,10 @@ void PagePainter::paint(const Page &page, const QRectF &target)
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Text takes only its colour from the pen: drawn with the rules' pen when that has the
+    // text's colour, so the device is not given a new pen for every text. The pen a text
+    // would have set, for a drawing that paints with the pen it finds.
+    QColor textPen;
     for (const DrawOp &op : page.ops) {
         const QRectF r = toDevice(op.rect, target, sx, sy);
         switch (op.kind) {
@@ -392,6 +419,7 @@ void PagePainter::paint(const Page &page, const QRectF &target)
             if (op.fillColor.isValid())
                 painter.fillRect(frame, op.fillColor);
             painter.setPen(rulePen(op.penColor, width));
+            textPen = QColor();
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(frame);
             break;
@@ -399,7 +427,15 @@ void PagePainter::paint(const Page &page, const QRectF &target)
         case DrawOp::Text: {
             if (op.fillColor.isValid())
                 painter.fillRect(r, op.fillColor);
-            painter.setPen(op.font.color);
+            const QPen &pen = painter.pen();
+            const QColor color = op.font.color.isValid() ? op.font.color : QColor(Qt::black);
+            if (m_eachTime || pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern
+                || pen.color() != color) {
+                painter.setPen(color);
+                textPen = QColor();
+            } else {
+                textPen = color;
+            }
             if (op.clip) {
                 // Only sideways: a line of text may reach a little below its element. Half a
                 // millimetre of slack keeps text that fits on paper whole on a hinted screen font.
@@ -423,11 +459,16 @@ void PagePainter::paint(const Page &page, const QRectF &target)
             const double width = grid.width(op.penWidthPt * kMmPerPoint * sy);
             const double y = grid.centre(r.top() + width / 2, width);
             painter.setPen(rulePen(op.penColor, width));
+            textPen = QColor();
             painter.drawLine(QPointF(grid.centre(r.left(), width), y),
                              QPointF(grid.centre(r.right(), width), y));
             break;
         }
         case DrawOp::Drawing:
+            if (textPen.isValid()) {
+                painter.setPen(textPen);
+                textPen = QColor();
+            }
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing, true);
             op.draw(painter, r, op.rect.size());

@@ -61,7 +61,12 @@ void paintPage(const Page &page, QPainter &painter, const QRectF &target);
 // stay active, on one device, for the painter's lifetime.
 class PagePainter {
 public:
-    explicit PagePainter(QPainter &painter);
+    enum class Texts {
+        Kept,       // laid out once per font; a text keeps the pen when its colour is the pen's
+        EachTime,   // pen set and text laid out anew by QPainter::drawText for every text:
+                    // the plain way the kept layouts are checked against
+    };
+    explicit PagePainter(QPainter &painter, Texts texts = Texts::Kept);
     ~PagePainter();
     PagePainter(const PagePainter &) = delete;
     PagePainter &operator=(const PagePainter &) = delete;
@@ -69,9 +74,10 @@ public:
     void paint(const Page &page, const QRectF &target);
 
 private:
-    class Texts;
+    class TextCache;
     QPainter &m_painter;
-    std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<TextCache> m_texts;
+    bool m_eachTime;
 };
 
 // Sets the frame of every outlined rectangle of the page: edges closer than joinMm to
