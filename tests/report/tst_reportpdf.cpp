@@ -4,6 +4,8 @@
 #include "facility.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,7 +27,62 @@ QString runTool(const QString &tool, const QStringList &args)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+// The pages of a PDF rendered by pdftoppm as grey maps at dpi, in order; their files go to
+// dir, named after the PDF.
+QVector<QImage> renderPages(const QString &file, const QString &dir, int dpi)
+{
+    const QString prefix = file + QStringLiteral("-page");
+    QProcess tool;
+    tool.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), file, prefix});
+    tool.waitForFinished(60000);
+    QVector<QImage> images;
+    const QStringList names = QDir(dir).entryList({QFileInfo(prefix).fileName() + QStringLiteral("*.pgm")},
+                                                  QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        images << QImage(QDir(dir).filePath(name));
+    return images;
+}
+
+// Operations of one kind as the generator makes them, in millimetres on an A4 landscape page.
+DrawOp textOp(const QString &text, double left, double top, int alignment, const FontSpec &font = {},
+              bool clip = false)
+{
+    DrawOp op;
+    op.kind = DrawOp::Text;
+    op.name = QStringLiteral("text");
+    op.rect = QRectF(left, top, 30.0, 4.0);
+    op.text = text;
+    op.font = font;
+    op.alignment = alignment;
+    op.clip = clip;
+    return op;
+}
+
+DrawOp boxOp(double left, double top, const QColor &pen = Qt::black)
+{
+    DrawOp op;
+    op.kind = DrawOp::Rect;
+    op.name = QStringLiteral("box");
+    op.rect = op.frame = QRectF(left, top, 30.0, 5.0);
+    op.penColor = pen;
+    op.penWidthPt = 0.5;
+    return op;
+}
+
+FontSpec fontOf(double pointSize, bool bold, bool italic, const QColor &color = Qt::black)
+{
+    FontSpec f;
+    f.pointSize = pointSize;
+    f.bold = bold;
+    f.italic = italic;
+    f.color = color;
+    return f;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<report::DrawOp>)
 
 class TestReportPdf : public QObject {
     Q_OBJECT
@@ -42,6 +99,8 @@ private slots:
     void titleAndCreator_data();
     void titleAndCreator();
     void gridPrintsOneRulePerBoundaryAt600Dpi();
+    void keptTextsPrintAsDrawTextPrinted_data();
+    void keptTextsPrintAsDrawTextPrinted();
 
 private:
     QTemporaryDir m_dir;
@@ -262,21 +321,8 @@ void TestReportPdf::printToFileDrawsAsThePrinterDid()
     });
     QCOMPARE(r.report.Print().status, PrintResult::Printed);
 
-    const auto pages = [&](const QString &file) {
-        const QString prefix = file + QStringLiteral("-page");
-        QProcess tool;
-        tool.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
-                   {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-gray"), file, prefix});
-        tool.waitForFinished(60000);
-        QVector<QImage> images;
-        const QStringList names = QDir(dir.path()).entryList({QFileInfo(prefix).fileName() + QStringLiteral("*.pgm")},
-                                                             QDir::Files, QDir::Name);
-        for (const QString &name : names)
-            images << QImage(dir.filePath(name));
-        return images;
-    };
-    const QVector<QImage> expected = pages(viaPrinter);
-    const QVector<QImage> actual = pages(viaDevice);
+    const QVector<QImage> expected = renderPages(viaPrinter, dir.path(), 60);
+    const QVector<QImage> actual = renderPages(viaDevice, dir.path(), 60);
     QCOMPARE(expected.size(), from > 0 ? to - from + 1 : 3);
     QCOMPARE(actual.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
@@ -340,6 +386,130 @@ void TestReportPdf::gridPrintsOneRulePerBoundaryAt600Dpi()
     const auto [across, down] = gridRuns(image, QPointF(area.x(), area.y()) / ppm, ppm);
     QCOMPARE(across.size(), grid.verticalRules());
     QCOMPARE(down.size(), grid.horizontalRules());
+}
+
+void TestReportPdf::keptTextsPrintAsDrawTextPrinted_data()
+{
+    QTest::addColumn<QVector<DrawOp>>("ops");
+    const int left = Qt::AlignLeft;
+    const int right = Qt::AlignRight;
+    const int centre = Qt::AlignHCenter;
+    // Each text beside a box, as report rows draw them: the pen changes between the two.
+    const auto row = [](QVector<DrawOp> &ops, double top, const QVector<DrawOp> &texts) {
+        double x = 10.0;
+        for (DrawOp t : texts) {
+            ops << boxOp(x, top);
+            t.rect.moveTopLeft(QPointF(x, top + 0.8));
+            ops << t;
+            x += 32.0;
+        }
+    };
+    QVector<DrawOp> figures;
+    for (int r = 0; r < 8; ++r) {
+        row(figures, 20.0 + r * 5.0,
+            {textOp(QStringLiteral("0,0"), 0, 0, right), textOp(QStringLiteral("0,5"), 0, 0, right),
+             textOp(QStringLiteral("%1").arg(r + 1), 0, 0, left),
+             textOp(QStringLiteral("1.234,5"), 0, 0, centre), textOp(QStringLiteral("0,5"), 0, 0, left)});
+    }
+    QTest::newRow("figures repeated, every alignment") << figures;
+
+    QVector<DrawOp> faces;
+    row(faces, 20.0, {textOp(QStringLiteral("Desclassificações"), 0, 0, left, fontOf(8, true, false)),
+                      textOp(QStringLiteral("AVATAR Wa To"), 0, 0, right, fontOf(8, false, true)),
+                      textOp(QStringLiteral("office fl"), 0, 0, centre, fontOf(14, true, true))});
+    row(faces, 30.0, {textOp(QStringLiteral("Desclassificações"), 0, 0, right, fontOf(6, false, false)),
+                      textOp(QStringLiteral("AVATAR Wa To"), 0, 0, left, fontOf(8, false, true))});
+    QTest::newRow("accents, kerning, ligatures, faces and sizes") << faces;
+
+    QVector<DrawOp> spaces;
+    row(spaces, 20.0, {textOp(QStringLiteral(" 12 "), 0, 0, right), textOp(QStringLiteral("abc   "), 0, 0, right),
+                       textOp(QStringLiteral("   abc"), 0, 0, centre), textOp(QStringLiteral("a  b "), 0, 0, centre)});
+    QTest::newRow("spaces at either end") << spaces;
+
+    QVector<DrawOp> rewritten;
+    row(rewritten, 20.0, {textOp(QStringLiteral("a\tb"), 0, 0, right), textOp(QStringLiteral("one\ntwo"), 0, 0, left),
+                          textOp(QStringLiteral("x\ry"), 0, 0, centre), textOp(QString(), 0, 0, left)});
+    row(rewritten, 30.0, {textOp(QStringLiteral("שלום 12"), 0, 0, right),
+                          textOp(QStringLiteral("abc שלום"), 0, 0, left)});
+    QTest::newRow("tabs, line ends, empty and right-to-left texts") << rewritten;
+
+    QVector<DrawOp> pens;
+    row(pens, 20.0, {textOp(QStringLiteral("red"), 0, 0, left, fontOf(8, false, false, Qt::red)),
+                     textOp(QStringLiteral("black"), 0, 0, left)});
+    pens << boxOp(80.0, 40.0, Qt::blue) << textOp(QStringLiteral("blue"), 81.0, 40.8, left, fontOf(8, false, false, Qt::blue));
+    pens << boxOp(10.0, 40.0) << textOp(QStringLiteral("black"), 11.0, 40.8, left);
+    DrawOp drawing;   // paints with the pen it finds: the pen of the text before it
+    drawing.kind = DrawOp::Drawing;
+    drawing.name = QStringLiteral("drawing");
+    drawing.rect = QRectF(10.0, 50.0, 60.0, 20.0);
+    drawing.draw = [](QPainter &painter, const QRectF &target, const QSizeF &) {
+        painter.drawLine(target.topLeft(), target.bottomRight());
+    };
+    pens << drawing;
+    QTest::newRow("coloured texts, a drawing with the pen it finds") << pens;
+
+    QVector<DrawOp> clipped;
+    clipped << boxOp(10.0, 20.0)
+            << textOp(QStringLiteral("a text much wider than its box, cut at its edges"), 11.0, 20.8, left, {}, true)
+            << boxOp(42.0, 20.0)
+            << textOp(QStringLiteral("a text much wider than its box, cut at its edges"), 43.0, 20.8, right, {}, true);
+    QTest::newRow("texts cut at their edges") << clipped;
+}
+
+// Texts laid out once per job and drawn with the rules' pen where it has their colour print
+// as QPainter::drawText printed them with a pen set for each: three pages of the same
+// operations give the same words in the same boxes and the same pixels.
+void TestReportPdf::keptTextsPrintAsDrawTextPrinted()
+{
+    QFETCH(QVector<DrawOp>, ops);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        R101_SKIP_MISSING("pdftoppm (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Page page;
+    page.sizeMm = QSizeF(297.0, 210.0);
+    page.ops = ops;
+    const auto write = [&](PagePainter::Texts texts, const QString &name) {
+        const QString file = dir.filePath(name);
+        QPdfWriter writer(file);
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        QPainter painter(&writer);
+        PagePainter pages(painter, texts);
+        const QRectF paper(QPointF(0, 0), writer.pageLayout().fullRectPixels(1200).size());
+        for (int n = 1; n <= 3; ++n) {
+            if (n > 1)
+                writer.newPage();
+            page.number = n;
+            pages.paint(page, paper);
+        }
+        painter.end();
+        return file;
+    };
+    const QString plain = write(PagePainter::Texts::EachTime, QStringLiteral("each-time.pdf"));
+    const QString kept = write(PagePainter::Texts::Kept, QStringLiteral("kept.pdf"));
+
+    // Words and their boxes, without the document's dates.
+    const auto words = [](const QString &file) {
+        const QStringList lines = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file,
+                                                                         QStringLiteral("-")}).split(u'\n');
+        QStringList out;
+        for (const QString &line : lines) {
+            if (line.contains(QStringLiteral("<word")) || line.contains(QStringLiteral("<page")))
+                out << line.trimmed();
+        }
+        return out;
+    };
+    const QStringList expected = words(plain);
+    QVERIFY(expected.filter(QStringLiteral("<word")).size() > 3 * 2);
+    QCOMPARE(words(kept), expected);
+
+    const QVector<QImage> expectedPages = renderPages(plain, dir.path(), 100);
+    const QVector<QImage> actualPages = renderPages(kept, dir.path(), 100);
+    QCOMPARE(expectedPages.size(), 3);
+    QCOMPARE(actualPages.size(), expectedPages.size());
+    for (int i = 0; i < expectedPages.size(); ++i)
+        QVERIFY2(actualPages.at(i) == expectedPages.at(i), qPrintable(QStringLiteral("page %1 differs").arg(i + 1)));
 }
 
 QTEST_MAIN(TestReportPdf)
