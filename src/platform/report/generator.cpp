@@ -179,9 +179,6 @@ void Generator::startPage()
 {
     const PrinterSetup &setup = m_report.printerSetup();
     m_page = Page();
-    // Pages of a report hold about as many operations as the one before: grown once, not
-    // step by step (the list is empty, so nothing is copied).
-    m_page.ops.reserve(m_lastPageOps);
     m_page.number = int(m_pages.size()) + 1;
     m_page.sizeMm = setup.paperSizeMm();
     m_y = setup.margins.top();
@@ -205,7 +202,6 @@ void Generator::finishPage()
         placeBlock(layoutStatic(footer, setup.margins.left()), top);
     }
     joinFrames(m_page, kJoinEdgesMm, m_headerOps);
-    m_lastPageOps = int(m_page.ops.size());
     m_pages << std::move(m_page);
 }
 
@@ -223,35 +219,15 @@ void Generator::printBand(Band *band)
 {
     if (!band || !bandPrintable(band))
         return;
-    // Laid out at the end of the page, relative to the band's top, then moved down into place;
-    // only a band that starts a new page goes there through a block of its own.
-    const double height = band->height();
-    const int first = int(m_page.ops.size());
-    QVector<Deferred> deferred;
-    layoutBand(band, m_report.printerSetup().margins.left(), m_page.ops, deferred);
+    Block block = layoutStatic(band, m_report.printerSetup().margins.left());
+    const double height = block.height;
     if (!atBodyTop() && m_y + height > bodyBottom()) {
-        Block block;
-        block.height = height;
-        for (int i = first; i < int(m_page.ops.size()); ++i)
-            block.ops << std::move(m_page.ops[i]);
-        m_page.ops.resize(first);
-        for (Deferred d : std::as_const(deferred)) {
-            d.op -= first;
-            block.deferred << d;
-        }
         finishPage();
         startPage();
-        placeBlock(std::move(block), m_y);
-    } else {
-        for (int i = first; i < int(m_page.ops.size()); ++i)
-            m_page.ops[i].rect.translate(0.0, m_y);
-        for (Deferred d : std::as_const(deferred)) {
-            d.page = m_page.number;
-            m_deferred << d;
-        }
     }
     const double top = m_y;
     const int page = m_page.number;
+    placeBlock(std::move(block), top);
     m_y = top + height;
     for (const auto &e : band->elements()) {
         if (e->kind() == ElementKind::SubReport && e->visible())
@@ -267,21 +243,15 @@ Generator::Block Generator::layoutStatic(Band *band, double originX)
 {
     Block b;
     b.height = band->height();
-    layoutBand(band, originX, b.ops, b.deferred);
-    return b;
-}
-
-void Generator::layoutBand(Band *band, double originX, QVector<DrawOp> &ops,
-                           QVector<Deferred> &deferred)
-{
     for (const auto &e : band->elements()) {
         if (!e->visible() || e->kind() == ElementKind::SubReport)
             continue;
-        const int before = int(ops.size());
-        appendElement(ops, *e, originX, 0.0);
-        if (needsPageCount(*e) && ops.size() > before)
-            deferred << Deferred{0, before, static_cast<const TextElement *>(e.get())};
+        const int before = int(b.ops.size());
+        appendElement(b.ops, *e, originX, 0.0);
+        if (needsPageCount(*e) && b.ops.size() > before)
+            b.deferred << Deferred{0, before, static_cast<const TextElement *>(e.get())};
     }
+    return b;
 }
 
 void Generator::placeBlock(Block &&block, double originY)

@@ -51,9 +51,6 @@ private:
     void printBand(Band *band);
     bool bandPrintable(Band *band);
     Block layoutStatic(Band *band, double originX);
-    // Appends the band's operations to ops, relative to the band's top; the texts that need
-    // the page count go to deferred, by their index in ops (page 0).
-    void layoutBand(Band *band, double originX, QVector<DrawOp> &ops, QVector<Deferred> &deferred);
     void placeBlock(Block &&block, double originY);   // moves the block's operations
     void printSubReport(SubReport *sub, double bandTop, int bandPage);
     QVector<Block> childBlocks(SubReport *sub);
@@ -76,7 +73,6 @@ private:
     double m_y = 0.0;          // next free position on the page
     double m_bodyTop = 0.0;    // first position below the header on the current page
     int m_headerOps = 0;       // operations of the current page's header, first on the page
-    int m_lastPageOps = 0;     // operations of the page finished last
     QVector<Deferred> m_deferred;
     TextMeasure m_measure;
 };

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -128,41 +126,22 @@ private:
 
     std::vector<Link> boundaries() const
     {
-        // Swept along the rules, edges in the order they start: an edge is compared only with
-        // the edges still running beside it (ending more than the window past its start) that
-        // lie near it across; the exact tests then decide. A page's rows share their column
-        // lines, so comparing every edge with every other near it across was quadratic.
         std::vector<size_t> order(m_edges.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::sort(order.begin(), order.end(),
-                  [this](size_t a, size_t b) { return m_edges[a].from < m_edges[b].from; });
-        std::multimap<double, size_t> running;   // position across -> edge
-        using End = std::pair<double, std::multimap<double, size_t>::iterator>;
-        const auto laterEnd = [](const End &x, const End &y) { return x.first > y.first; };
-        std::priority_queue<End, std::vector<End>, decltype(laterEnd)> ends(laterEnd);
-        // Wider than the window: rounding in the bounds can drop no candidate.
-        const double reach = 2 * (m_join + kSlack);
+                  [this](size_t a, size_t b) { return m_edges[a].pos < m_edges[b].pos; });
         std::vector<Link> links;
-        for (const size_t b : order) {
-            const Edge &eb = m_edges[b];
-            // An edge ending within the window of this start overlaps no edge starting here or later by more.
-            while (!ends.empty() && ends.top().first - eb.from <= m_join) {
-                running.erase(ends.top().second);
-                ends.pop();
-            }
-            const auto last = running.upper_bound(eb.pos + reach);
-            for (auto it = running.lower_bound(eb.pos - reach); it != last; ++it) {
-                const size_t a = it->second;
-                const Edge &ea = m_edges[a];
-                const double distance = ea.pos <= eb.pos ? eb.pos - ea.pos : ea.pos - eb.pos;
-                if (distance > m_join + kSlack)
-                    continue;
-                const double overlap = std::min(ea.to, eb.to) - std::max(ea.from, eb.from);
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Edge &a = m_edges[order[i]];
+            for (size_t j = i + 1; j < order.size(); ++j) {
+                const Edge &b = m_edges[order[j]];
+                if (b.pos - a.pos > m_join + kSlack)
+                    break;
+                const double overlap = std::min(a.to, b.to) - std::max(a.from, b.from);
                 if (overlap > m_join)
-                    links.push_back({a, b, distance, overlap});
+                    links.push_back({order[i], order[j], b.pos - a.pos, overlap});
             }
-            ends.push({eb.to, running.emplace(eb.pos, b)});
         }
         // Closest first; of equally close ones the longer boundary, then the layout's order.
         std::sort(links.begin(), links.end(), [](const Link &x, const Link &y) {
