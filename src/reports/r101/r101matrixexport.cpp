@@ -3,8 +3,9 @@
 #include "reports/r101/r101columns.h"
 #include "reports/r101/r101rundata.h"
 
+#include "logic/jsontext.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace r101 {
@@ -166,7 +167,7 @@ QByteArray matrixJson(R101RunData &run, const MatrixContext &context)
                            { QStringLiteral("sif"), context.sif },
                            { QStringLiteral("header"), header },
                            { QStringLiteral("lots"), lots } };
-    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    return logic::jsonText(doc);
 }
 
 DaySheet daySheet(R101RunData &run)
