@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace logic {
@@ -24,12 +26,9 @@ char *putHex4(char *to, unsigned u)
 
 // A string's text between its quotes: the escapes of JSON for quotes, backslashes and control
 // characters, UTF-8 for the rest, and an escape for a surrogate without its pair. Written
-// straight into out's room for the longest outcome (six bytes a unit), then cut to size.
-void appendEscaped(QByteArray &out, QStringView s)
+// to needs room for the longest outcome, six bytes a unit; returns the end of what it wrote.
+char *putEscaped(char *to, QStringView s)
 {
-    const qsizetype at = out.size();
-    out.resize(at + 6 * s.size());
-    char *to = out.data() + at;
     const char16_t *p = s.utf16();
     const char16_t *const end = p + s.size();
     while (p != end) {
@@ -72,93 +71,170 @@ void appendEscaped(QByteArray &out, QStringView s)
             *to++ = char(0x80 | (u & 0x3f));
         }
     }
-    out.truncate(to - out.constData());
+    return to;
 }
 
-void appendValue(QByteArray &out, const QJsonValue &v, int indent);
-
-void appendIndent(QByteArray &out, int indent)
+char *putIndent(char *to, size_t depth)
 {
-    out.append(qsizetype(4) * indent, ' ');
+    return std::fill_n(to, 4 * depth, ' ');
 }
 
-void appendObjectContent(QByteArray &out, const QJsonObject &o, int indent)
+} // namespace
+
+JsonWriter::JsonWriter()
 {
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-        if (it != o.constBegin())
-            out += ",\n";
-        appendIndent(out, indent);
-        out += '"';
-        appendEscaped(out, it.key());
-        out += "\": ";
-        appendValue(out, it.value(), indent);
+    m_out.reserve(4096);
+}
+
+char *JsonWriter::room(qsizetype bytes)
+{
+    const qsizetype at = m_out.size();
+    m_out.resize(at + bytes);
+    return m_out.data() + at;
+}
+
+void JsonWriter::done(const char *end)
+{
+    m_out.truncate(end - m_out.constData());
+}
+
+// What comes before the next item: nothing after a key, else a comma after an earlier item
+// and the indentation of the open container.
+char *JsonWriter::putSeparator(char *to)
+{
+    if (m_afterKey) {
+        m_afterKey = false;
+        return to;
     }
-    if (!o.isEmpty())
-        out += '\n';
-}
-
-void appendArrayContent(QByteArray &out, const QJsonArray &a, int indent)
-{
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (i > 0)
-            out += ",\n";
-        appendIndent(out, indent);
-        appendValue(out, a.at(i), indent);
+    if (m_counts.empty())
+        return to;
+    if (m_counts.back()++ > 0) {
+        *to++ = ',';
+        *to++ = '\n';
     }
-    if (!a.isEmpty())
-        out += '\n';
+    return putIndent(to, m_counts.size());
 }
 
-void appendValue(QByteArray &out, const QJsonValue &v, int indent)
+qsizetype JsonWriter::separatorRoom() const
+{
+    return 2 + 4 * qsizetype(m_counts.size());
+}
+
+void JsonWriter::open(char bracket)
+{
+    char *to = putSeparator(room(separatorRoom() + 2));
+    *to++ = bracket;
+    *to++ = '\n';
+    done(to);
+    m_counts.push_back(0);
+}
+
+void JsonWriter::close(char bracket)
+{
+    const bool any = m_counts.back() > 0;
+    m_counts.pop_back();
+    char *to = room(separatorRoom() + 3);
+    if (any)
+        *to++ = '\n';
+    to = putIndent(to, m_counts.size());
+    *to++ = bracket;
+    if (m_counts.empty())
+        *to++ = '\n';
+    done(to);
+}
+
+void JsonWriter::beginObject() { open('{'); }
+void JsonWriter::endObject() { close('}'); }
+void JsonWriter::beginArray() { open('['); }
+void JsonWriter::endArray() { close(']'); }
+
+void JsonWriter::key(QStringView name)
+{
+    char *to = putSeparator(room(separatorRoom() + 6 * name.size() + 4));
+    *to++ = '"';
+    to = putEscaped(to, name);
+    *to++ = '"';
+    *to++ = ':';
+    *to++ = ' ';
+    done(to);
+    m_afterKey = true;
+}
+
+void JsonWriter::value(const QJsonValue &v)
 {
     switch (v.type()) {
+    case QJsonValue::Array: {
+        beginArray();
+        const QJsonArray a = v.toArray();
+        for (const QJsonValue &item : a)
+            value(item);
+        endArray();
+        return;
+    }
+    case QJsonValue::Object: {
+        beginObject();
+        const QJsonObject o = v.toObject();
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+            key(it.key());
+            value(it.value());
+        }
+        endObject();
+        return;
+    }
+    default:
+        break;
+    }
+    const QString text = v.type() == QJsonValue::String ? v.toString() : QString();
+    char *to = putSeparator(room(separatorRoom() + 6 * text.size() + 24));
+    switch (v.type()) {
     case QJsonValue::Bool:
-        out += v.toBool() ? "true" : "false";
+        to = v.toBool() ? std::copy_n("true", 4, to) : std::copy_n("false", 5, to);
         break;
     case QJsonValue::Double: {
         // A number is kept as a whole number (written as one) or as a double (written in
         // its shortest form): the variant says which, as toJson goes by the same.
         const QVariant n = v.toVariant();
         if (n.typeId() == QMetaType::LongLong) {
-            out += QByteArray::number(n.toLongLong());
+            to = std::to_chars(to, to + 24, n.toLongLong()).ptr;
         } else {
             const double d = n.toDouble();
-            out += std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
+            const QByteArray shortest = std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest)
+                                                         : QByteArray("null");
+            done(to);
+            m_out += shortest;
+            return;
         }
         break;
     }
     case QJsonValue::String:
-        out += '"';
-        appendEscaped(out, v.toString());
-        out += '"';
-        break;
-    case QJsonValue::Array:
-        out += "[\n";
-        appendArrayContent(out, v.toArray(), indent + 1);
-        appendIndent(out, indent);
-        out += ']';
-        break;
-    case QJsonValue::Object:
-        out += "{\n";
-        appendObjectContent(out, v.toObject(), indent + 1);
-        appendIndent(out, indent);
-        out += '}';
+        *to++ = '"';
+        to = putEscaped(to, text);
+        *to++ = '"';
         break;
     default:
-        out += "null";
+        to = std::copy_n("null", 4, to);
     }
+    done(to);
 }
 
-} // namespace
+QByteArray JsonWriter::take()
+{
+    return std::move(m_out);
+}
+
+QStringList jsonKeyOrder(const QStringList &keys)
+{
+    QJsonObject o;
+    for (const QString &k : keys)
+        o.insert(k, QJsonValue());
+    return o.keys();
+}
 
 QByteArray jsonText(const QJsonObject &obj)
 {
-    QByteArray out;
-    out.reserve(4096);
-    out += "{\n";
-    appendObjectContent(out, obj, 1);
-    out += "}\n";
-    return out;
+    JsonWriter w;
+    w.value(obj);
+    return w.take();
 }
 
 } // namespace logic

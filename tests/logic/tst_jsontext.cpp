@@ -49,6 +49,44 @@ private slots:
         QFETCH(QJsonObject, obj);
         QCOMPARE(logic::jsonText(obj), QJsonDocument(obj).toJson(QJsonDocument::Indented));
     }
+
+    // The same document written piece by piece, its keys given in jsonKeyOrder's order.
+    void piecesAsWhole()
+    {
+        const QJsonObject cell{ { QStringLiteral("value"), 2.5 }, { QStringLiteral("SIGLA"), QStringLiteral("UE") },
+                                { QStringLiteral("column"), 12 } };
+        const QJsonObject doc{ { QStringLiteral("lots"), QJsonArray{ cell, QJsonObject(), cell } },
+                               { QStringLiteral("empty"), QJsonArray() },
+                               { QStringLiteral("line"), 1 },
+                               { QStringLiteral("COLUNA10"), 0.5 }, { QStringLiteral("COLUNA2"), 1 } };
+        logic::JsonWriter w;
+        w.beginObject();
+        for (const QString &k : logic::jsonKeyOrder({ QStringLiteral("line"), QStringLiteral("lots"),
+                                                      QStringLiteral("COLUNA2"), QStringLiteral("COLUNA10"),
+                                                      QStringLiteral("empty") })) {
+            w.key(k);
+            if (k == QLatin1String("lots")) {
+                w.beginArray();
+                for (const QJsonValue &c : doc.value(k).toArray()) {
+                    w.beginObject();
+                    const QJsonObject o = c.toObject();
+                    for (const QString &ck : logic::jsonKeyOrder(o.keys())) {
+                        w.key(ck);
+                        w.value(o.value(ck));
+                    }
+                    w.endObject();
+                }
+                w.endArray();
+            } else if (k == QLatin1String("empty")) {
+                w.beginArray();
+                w.endArray();
+            } else {
+                w.value(doc.value(k));
+            }
+        }
+        w.endObject();
+        QCOMPARE(w.take(), QJsonDocument(doc).toJson(QJsonDocument::Indented));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonText)
