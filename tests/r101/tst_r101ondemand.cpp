@@ -13,6 +13,7 @@
 #endif
 
 #include "forms/cf_preview7.h"
+#include "widgets/dateedit.h"
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
 #include "platform/db/connection.h"
@@ -83,7 +84,7 @@ private slots:
         QSKIP("the module is built without the trend");
 #else
         const std::unique_ptr<Window> w = openWindow();
-        w->B_Tendencia->Click();
+        QTest::mouseClick(w->B_Tendencia, Qt::LeftButton);   // as the user clicks it
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.constFirst().startsWith(notLoaded()), qPrintable(m_messages.constFirst()));
         const QWidgetList tops = QApplication::topLevelWidgets();
