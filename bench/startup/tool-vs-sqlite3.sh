@@ -4,7 +4,9 @@
 # emission-date flag, header rows with the legend, the day's cells). The statements are taken
 # from the tool's own SQL log and turned into plain SQL for the shell, which has none of the
 # engine's functions (NVL, DECODE, CONCAT, LPAD, USER, the session company, the permission
-# check); bench_startup then spawns both in turns and compares whole-process CPU time.
+# check); bench_startup then spawns both in turns and compares whole-process CPU time. Then
+# Qt's own floor: bare_query, a program on Qt Core and Sql alone, running the same plain SQL
+# through the Qt SQLite driver, against the same shell.
 #
 # Usage: bench/startup/tool-vs-sqlite3.sh BUILD DATABASE LINE DAY COMPANY [RUNS]
 #   BUILD     a build folder (build/release)
@@ -17,6 +19,7 @@ set -euo pipefail
 build=$1 db=$2 line=$3 day=$4 company=$5 runs=${6:-9}
 r101=$build/app/r101/r101
 bench=$build/bench/startup/bench_startup
+bare=$build/bench/startup/bare_query
 iso=$(echo "$day" | awk -F/ '{ printf "%s-%s-%s", $3, $2, $1 }')
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -54,4 +57,10 @@ echo "r101 lines against sqlite3 running the line list"
 echo "r101 matrix against sqlite3 running the run's statements"
 "$bench" --runs "$runs" --exit-only -- "$r101" matrix --db "$db" --company "$company" --line "$line" \
     --date "$day" --format json -o /dev/null \
+    --vs "$(command -v sqlite3)" -readonly -init "$out/matrix.sql" "$db" .quit
+echo "Qt's floor: bare_query running the line list against sqlite3"
+"$bench" --runs "$runs" --exit-only -- "$bare" "$db" "$out/lines.sql" \
+    --vs "$(command -v sqlite3)" -readonly -init "$out/lines.sql" "$db" .quit
+echo "Qt's floor: bare_query running the run's statements against sqlite3"
+"$bench" --runs "$runs" --exit-only -- "$bare" "$db" "$out/matrix.sql" \
     --vs "$(command -v sqlite3)" -readonly -init "$out/matrix.sql" "$db" .quit

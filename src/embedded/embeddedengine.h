@@ -14,8 +14,9 @@ class Connection;
 // The embedded SQLite engine that stands in for the Oracle server: schema and server-object
 // emulation (the demo-data generator is in embedded/demodata.h).
 //
-// Every embedded open (after install()) attaches the file again as VORTA, VORTA_PEC,
-// VORTA_PCP and VORTA_FIS and registers these SQL functions on the connection:
+// The server's schemas VORTA, VORTA_PEC, VORTA_PCP and VORTA_FIS all live in the one file:
+// after install(), statements may name their tables with or without these schema names
+// (withoutSchemaNames). Every embedded open registers these SQL functions on the connection:
 //
 //   UPPER(x), LOWER(x)         Unicode-aware; numbers are converted to text first
 //   like(pattern, text[, esc]) the LIKE operator: case-sensitive, Unicode, % and _
@@ -44,8 +45,13 @@ class Connection;
 // User_Name opens the file (the demo user is "DEMO").
 namespace embedded {
 
-// Sets db::Connection's embedded initializer; idempotent.
+// Sets db::Connection's embedded initializer and statement text; idempotent.
 void install();
+
+// sql with the server's schema names dropped where they qualify a name (VORTA_PEC.LOTE_ABATE,
+// "VORTA_PEC".LOTE_ABATE, any case). Literals, comments and a name's later parts
+// (X.VORTA.Y) stay as written.
+QString withoutSchemaNames(const QString &sql);
 
 // Server clock of SYSDATE(). Default (and after an empty function): the local wall clock.
 void setServerClock(std::function<QDateTime()> clock);

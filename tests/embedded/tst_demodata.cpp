@@ -80,7 +80,7 @@ void TestDemoData::initTestCase()
 QVariant TestDemoData::scalar(const QString &sql)
 {
     QSqlQuery q(m_conn->database());
-    if (!q.exec(sql) || !q.next()) {
+    if (!q.exec(m_conn->engineText(sql)) || !q.next()) {
         qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
         return QVariant();
     }

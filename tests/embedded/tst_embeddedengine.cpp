@@ -27,7 +27,7 @@ struct Outcome {
 Outcome run(db::Connection &c, const QString &sql)
 {
     QSqlQuery q(c.database());
-    if (!q.exec(sql))
+    if (!q.exec(c.engineText(sql)))
         return {QVariant(), q.lastError().databaseText()};
     return {q.next() ? q.value(0) : QVariant(), QString()};
 }
@@ -71,6 +71,8 @@ private slots:
     void permissaoEmpresa();
     void schemaQualifiedNames_data();
     void schemaQualifiedNames();
+    void schemaNamesDroppedFromText_data();
+    void schemaNamesDroppedFromText();
     void productionLineListOrdersCurrentCompanyFirst();
     void readOnlyConnectionRefusesWrites_data();
     void readOnlyConnectionRefusesWrites();
@@ -357,6 +359,10 @@ void TestEmbeddedEngine::schemaQualifiedNames_data()
     QTest::addColumn<int>("expected");
     QTest::newRow("pec") << "SELECT COUNT(*) FROM VORTA_PEC.LOTE_ABATE" << 1;
     QTest::newRow("pec lower case") << "SELECT COUNT(*) FROM vorta_pec.lote_abate" << 1;
+    QTest::newRow("quoted schema") << "SELECT COUNT(*) FROM \"VORTA_PEC\".LOTE_ABATE" << 1;
+    QTest::newRow("no schema") << "SELECT COUNT(*) FROM LOTE_ABATE" << 1;
+    QTest::newRow("qualified column")
+        << "SELECT COUNT(VORTA_PEC.LOTE_ABATE.DATA) FROM VORTA_PEC.LOTE_ABATE" << 1;
     QTest::newRow("pcp") << "SELECT COUNT(*) FROM VORTA_PCP.LINHA_PRODUCAO" << 6;
     QTest::newRow("fis") << "SELECT COUNT(*) FROM VORTA_FIS.EMPRESA" << 3;
     QTest::newRow("vorta") << "SELECT COUNT(*) FROM VORTA.PERMISSAO_EMPRESA_USUARIO" << 3;
@@ -375,6 +381,36 @@ void TestEmbeddedEngine::schemaQualifiedNames()
     const Outcome o = run(*c, sql);
     QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
     QCOMPARE(o.value.toInt(), expected);
+}
+
+void TestEmbeddedEngine::schemaNamesDroppedFromText_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << "SELECT 1 FROM DUAL" << "SELECT 1 FROM DUAL";
+    QTest::newRow("each schema, any case")
+        << "FROM VORTA.A, vorta_pec.B, Vorta_Pcp.C, VORTA_FIS.D" << "FROM A, B, C, D";
+    QTest::newRow("column of a qualified table") << "VORTA_PEC.LOTE_ABATE.DATA" << "LOTE_ABATE.DATA";
+    QTest::newRow("quoted schema") << "FROM \"VORTA_PEC\".LOTE_ABATE" << "FROM LOTE_ABATE";
+    QTest::newRow("right after punctuation") << "(VORTA_PEC.A,VORTA_FIS.B)" << "(A,B)";
+    QTest::newRow("other schemas") << "FROM SYS.DUAL, VORTA_XYZ.A, XVORTA.B" << "FROM SYS.DUAL, VORTA_XYZ.A, XVORTA.B";
+    QTest::newRow("a later part of a name") << "X.VORTA.Y, X . VORTA_PEC.Y" << "X.VORTA.Y, X . VORTA_PEC.Y";
+    QTest::newRow("no dot after the name") << "SELECT VORTA FROM VORTA_PEC" << "SELECT VORTA FROM VORTA_PEC";
+    QTest::newRow("function names") << "PKG_VORTA_GET_EMPRESA(), PERMISSAO_EMPRESA(1)"
+                                    << "PKG_VORTA_GET_EMPRESA(), PERMISSAO_EMPRESA(1)";
+    QTest::newRow("literals stay") << "WHERE A = 'VORTA_PEC.X' AND B = 'it''s VORTA.Y' AND VORTA.C = 1"
+                                   << "WHERE A = 'VORTA_PEC.X' AND B = 'it''s VORTA.Y' AND C = 1";
+    QTest::newRow("comments stay") << "-- VORTA_PEC.X\nFROM VORTA_PEC.X /* VORTA.Y */"
+                                   << "-- VORTA_PEC.X\nFROM X /* VORTA.Y */";
+    QTest::newRow("unterminated literal") << "WHERE A = 'VORTA.X" << "WHERE A = 'VORTA.X";
+    QTest::newRow("at the end") << "SELECT VORTA." << "SELECT ";
+}
+
+void TestEmbeddedEngine::schemaNamesDroppedFromText()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QCOMPARE(embedded::withoutSchemaNames(sql), expected);
 }
 
 void TestEmbeddedEngine::productionLineListOrdersCurrentCompanyFirst()

@@ -107,11 +107,11 @@ private slots:
         QTest::newRow("table missing")
             << "DROP TABLE LOTE_ABATE_CURRAL"
             << QStringList{ QStringLiteral("table or view VORTA_PEC.LOTE_ABATE_CURRAL readable") }
-            << "no such table: VORTA_PEC.LOTE_ABATE_CURRAL" << "LOTE_ABATE_CURRAL";
+            << "no such table: LOTE_ABATE_CURRAL" << "LOTE_ABATE_CURRAL";
         QTest::newRow("view missing")
             << "DROP VIEW V_DESCRICAO_PONTO_CONTROLE"
             << QStringList{ QStringLiteral("table or view VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE readable") }
-            << "no such table: VORTA_PEC.V_DESCRICAO_PONTO_CONTROLE" << "V_DESCRICAO_PONTO_CONTROLE";
+            << "no such table: V_DESCRICAO_PONTO_CONTROLE" << "V_DESCRICAO_PONTO_CONTROLE";
         QTest::newRow("company permissions unreadable")
             << "DROP TABLE PERMISSAO_EMPRESA_USUARIO"
             << QStringList{ QStringLiteral("function VORTA.PERMISSAO_EMPRESA callable"),

@@ -24,6 +24,8 @@ Connection::EmbeddedInitializer &embeddedInitializer()
     return init;
 }
 
+Connection::EmbeddedText g_embeddedText = nullptr;
+
 QString nextQtConnectionName(const QString &name)
 {
     static QAtomicInteger<quint64> serial;
@@ -334,6 +336,16 @@ void Connection::setParams(const QStringList &lines)
 void Connection::setEmbeddedInitializer(EmbeddedInitializer init)
 {
     embeddedInitializer() = std::move(init);
+}
+
+void Connection::setEmbeddedText(EmbeddedText text)
+{
+    g_embeddedText = text;
+}
+
+QString Connection::engineText(const QString &text) const
+{
+    return m_engine == Engine::Embedded && g_embeddedText ? g_embeddedText(text) : text;
 }
 
 // ---- engine choice ---------------------------------------------------------------

@@ -86,10 +86,17 @@ public:
     void setReadOnly(bool on) { m_readOnly = on; }
 
     // Called after the embedded engine's file is opened and before afterConnect:
-    // attaches schemas and registers the server-object emulation. Process-wide default;
+    // registers the server-object emulation. Process-wide default;
     // the embedded database library installs it.
     using EmbeddedInitializer = std::function<void(Connection &)>;
     static void setEmbeddedInitializer(EmbeddedInitializer init);
+    // The text the embedded engine runs for a statement's text, when the two differ (the
+    // server's schema names: see embedded::install). Process-wide, like the initializer;
+    // none: the text as written.
+    using EmbeddedText = QString (*)(const QString &text);
+    static void setEmbeddedText(EmbeddedText text);
+    // text as this connection's engine runs it.
+    QString engineText(const QString &text) const;
 
     // Number of successful opens since creation (tests and diagnostics).
     int openCount() const { return m_openCount; }

@@ -310,7 +310,7 @@ void Query::prepare(const QString &text)
     // default connection, which belongs to the host.
     auto p = std::make_unique<Prepared>(m_connection.database());
     p->query.setForwardOnly(true);
-    if (!p->query.prepare(text)) {
+    if (!p->query.prepare(m_connection.engineText(text))) {
         const QString why = m_connection.scrub(errorText(p->query.lastError()));
         logRun(-1, why);
         throw DbError(why);

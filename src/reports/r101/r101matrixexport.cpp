@@ -3,8 +3,9 @@
 #include "reports/r101/r101columns.h"
 #include "reports/r101/r101rundata.h"
 
+#include "logic/jsontext.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace r101 {
@@ -122,8 +123,14 @@ QByteArray matrixJson(R101RunData &run, const MatrixContext &context)
 {
     const RunParameters p = runParameters(run);
     const QVector<PrintedColumn> printed = printedColumns(run);
+    const QString kValue = QStringLiteral("value");
     QJsonArray header;
-    QVector<QJsonObject> cellHeads;
+    // Each computed column's cell as it is written for every lot: its fields in the order of
+    // cellKeys, the lot's value going where cellKeys has "value".
+    const QStringList cellKeys = logic::jsonKeyOrder({ QStringLiteral("column"), QStringLiteral("caption"),
+                                                       QStringLiteral("SIGLA"), QStringLiteral("TIPO_GRUPO"),
+                                                       QStringLiteral("group"), kValue });
+    QVector<QVector<QJsonValue>> cellHeads;
     for (int n = 1; n <= int(run.headerRows().size()); ++n) {
         const HeaderRow &h = run.headerRows().at(n - 1);
         QJsonObject row{ { QStringLiteral("CABECALHO"), h.cabecalho },
@@ -134,39 +141,80 @@ QByteArray matrixJson(R101RunData &run, const MatrixContext &context)
         if (n <= printed.size()) {
             row.insert(QStringLiteral("caption"), printed.at(n - 1).caption);
             row.insert(QStringLiteral("group"), printed.at(n - 1).group);
-            cellHeads.append(QJsonObject{ { QStringLiteral("column"), n },
-                                          { QStringLiteral("caption"), printed.at(n - 1).caption },
-                                          { QStringLiteral("SIGLA"), h.sigla },
-                                          { QStringLiteral("TIPO_GRUPO"), h.tipoGrupo },
-                                          { QStringLiteral("group"), printed.at(n - 1).group } });
+            const QJsonObject head{ { QStringLiteral("column"), n },
+                                    { QStringLiteral("caption"), printed.at(n - 1).caption },
+                                    { QStringLiteral("SIGLA"), h.sigla },
+                                    { QStringLiteral("TIPO_GRUPO"), h.tipoGrupo },
+                                    { QStringLiteral("group"), printed.at(n - 1).group } };
+            QVector<QJsonValue> fields;
+            for (const QString &k : cellKeys)
+                fields.append(head.value(k));
+            cellHeads.append(fields);
         }
         header.append(row);
     }
-    QJsonArray lots;
-    db::ClientDataSet &cds = run.cds_Relatorio;
-    forEachLot(cds, [&](const LotFields &f) {
-        QJsonObject lot{ { kIdLote, f.idLote.asFloat() },
-                         { kLote, f.lote.asString() },
-                         { kDestino, f.destino.asString() } };
-        lot.insert(kRecebido, f.recebido.isNull() ? QJsonValue() : QJsonValue(f.recebido.asFloat()));
-        for (int n = 1; n <= kStoredColumns; ++n)
-            lot.insert(column(n), f.columns.at(n - 1).asFloat());
-        QJsonArray cells;
-        for (int n = 1; n <= cellHeads.size(); ++n) {
-            QJsonObject cell = cellHeads.at(n - 1);
-            cell.insert(QStringLiteral("value"), f.columns.at(n - 1).asFloat());
-            cells.append(cell);
-        }
-        lot.insert(QStringLiteral("cells"), cells);
-        lots.append(lot);
-    });
+
+    // A lot's fields in the order of lotKeys: -1 the lot's id, -2 its name, -3 its destination,
+    // -4 the animals received, -5 its cells, n its column n.
+    QStringList lotKeyNames{ kIdLote, kLote, kDestino, kRecebido, QStringLiteral("cells") };
+    for (int n = 1; n <= kStoredColumns; ++n)
+        lotKeyNames << column(n);
+    const QStringList lotKeys = logic::jsonKeyOrder(lotKeyNames);
+    QVector<int> lotFields;
+    for (const QString &k : lotKeys) {
+        const int at = int(lotKeyNames.indexOf(k));
+        lotFields.append(at < 5 ? -1 - at : at - 4);
+    }
+
+    logic::JsonWriter w;
+    const auto writeLots = [&] {
+        w.beginArray();
+        forEachLot(run.cds_Relatorio, [&](const LotFields &f) {
+            w.beginObject();
+            for (qsizetype i = 0; i < lotKeys.size(); ++i) {
+                w.key(lotKeys.at(i));
+                switch (const int field = lotFields.at(i)) {
+                case -1: w.value(f.idLote.asFloat()); break;
+                case -2: w.value(f.lote.asString()); break;
+                case -3: w.value(f.destino.asString()); break;
+                case -4: w.value(f.recebido.isNull() ? QJsonValue() : QJsonValue(f.recebido.asFloat())); break;
+                case -5:
+                    w.beginArray();
+                    for (int n = 1; n <= cellHeads.size(); ++n) {
+                        const QVector<QJsonValue> &head = cellHeads.at(n - 1);
+                        w.beginObject();
+                        for (qsizetype k = 0; k < cellKeys.size(); ++k) {
+                            w.key(cellKeys.at(k));
+                            w.value(cellKeys.at(k) == kValue ? QJsonValue(f.columns.at(n - 1).asFloat()) : head.at(k));
+                        }
+                        w.endObject();
+                    }
+                    w.endArray();
+                    break;
+                default: w.value(f.columns.at(field - 1).asFloat()); break;
+                }
+            }
+            w.endObject();
+        });
+        w.endArray();
+    };
+    const QString kLots = QStringLiteral("lots");
     const QJsonObject doc{ { QStringLiteral("line"), p.idLinhaProducao },
                            { QStringLiteral("lineDescription"), context.lineDescription },
                            { QStringLiteral("date"), isoDay(p) },
                            { QStringLiteral("sif"), context.sif },
                            { QStringLiteral("header"), header },
-                           { QStringLiteral("lots"), lots } };
-    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+                           { kLots, QJsonValue() } };   // written in place, lot by lot
+    w.beginObject();
+    for (auto it = doc.constBegin(); it != doc.constEnd(); ++it) {
+        w.key(it.key());
+        if (it.key() == kLots)
+            writeLots();
+        else
+            w.value(it.value());
+    }
+    w.endObject();
+    return w.take();
 }
 
 DaySheet daySheet(R101RunData &run)

@@ -3,8 +3,9 @@
 #include "reports/r101/r101matrixexport.h"
 #include "reports/r101/r101trend.h"
 
+#include "logic/jsontext.h"
+
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace r101 {
@@ -79,7 +80,7 @@ QByteArray trendJson(const TrendFigures &f)
                            { QStringLiteral("lots"), f.lots() },
                            { QStringLiteral("columns"), columns },
                            { QStringLiteral("buckets"), buckets } };
-    return QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    return logic::jsonText(doc);
 }
 
 QByteArray trendCsv(const TrendFigures &f)
