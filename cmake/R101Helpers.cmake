@@ -64,3 +64,33 @@ function(r101_apply_compile_rules dir)
     r101_apply_compile_rules(${_d})
   endforeach()
 endfunction()
+
+# The file name of the module's on-demand library (src/reports/r101/ondemand).
+if(WIN32)
+  set(R101_ONDEMAND_FILE_NAME r101ondemand.dll)
+else()
+  set(R101_ONDEMAND_FILE_NAME ${CMAKE_SHARED_MODULE_PREFIX}r101ondemand${CMAKE_SHARED_MODULE_SUFFIX})
+endif()
+
+# r101_ondemand_beside(TARGET...): the module's on-demand library copied into this folder's
+# build output, for TARGETs built here that carry the module's code (a copy of the module, a
+# program or library linking its static parts) and so load the library from their own
+# folder. The copy follows every rebuild of the library. Nothing where it is not built.
+function(r101_ondemand_beside)
+  if(NOT TARGET r101_ondemand)
+    return()
+  endif()
+  file(RELATIVE_PATH _folder ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  string(MAKE_C_IDENTIFIER "r101_ondemand_in_${_folder}" _copy_target)
+  if(NOT TARGET ${_copy_target})
+    set(_copy ${CMAKE_CURRENT_BINARY_DIR}/${R101_ONDEMAND_FILE_NAME})
+    add_custom_command(OUTPUT ${_copy}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:r101_ondemand> ${_copy}
+      DEPENDS r101_ondemand $<TARGET_FILE:r101_ondemand>
+      COMMENT "Placing the on-demand library in ${_folder}")
+    add_custom_target(${_copy_target} DEPENDS ${_copy})
+  endif()
+  foreach(_target IN LISTS ARGN)
+    add_dependencies(${_target} ${_copy_target})
+  endforeach()
+endfunction()

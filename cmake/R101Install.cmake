@@ -21,10 +21,18 @@ install(TARGETS r101 EXPORT R101Targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/src/host/r101exports.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/r101)
+# The module loads its on-demand library from its own folder.
+if(TARGET r101_ondemand)
+  install(TARGETS r101_ondemand LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 if(R101_BUILD_TOOLS)
   install(TARGETS r101_tool r101host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # r101 loads its drawing library from its own folder.
+  # r101 loads its drawing library from its own folder, and that library the module's
+  # on-demand library from the same folder.
   install(TARGETS r101_gui LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(TARGET r101_ondemand)
+    install(TARGETS r101_ondemand LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
 endif()
 
 install(EXPORT R101Targets NAMESPACE R101:: DESTINATION ${R101_CMAKE_DIR})

@@ -4,6 +4,8 @@
 #
 #   r101.dll, r101.exe              the module and the command-line tool
 #   r101gui.dll                     the tool's drawing library (r101.exe pdf loads it)
+#   r101ondemand.dll                the module's on-demand library, where it is built (Qt Charts
+#                                   or libxlsxwriter found; not with this Qt and library cache)
 #   Qt6*.dll, sqlite3.dll           the Qt DLLs the module imports, the SQLite they share
 #   libgcc_s_dw2-1.dll (x86_64: libgcc_s_seh-1.dll), libstdc++-6.dll, libwinpthread-1.dll
 #                                   the MinGW runtime
@@ -29,6 +31,11 @@ set(R101_DEJAVU_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share
     CACHE STRING "DejaVu Sans files to deploy")
 
 install(TARGETS r101 RUNTIME DESTINATION . ARCHIVE DESTINATION lib)
+# The module's on-demand library (the trend's charts, Excel workbooks), where this Qt has Qt
+# Charts or libxlsxwriter is found; r101.dll and r101gui.dll load it from this folder.
+if(TARGET r101_ondemand)
+  install(TARGETS r101_ondemand LIBRARY DESTINATION .)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/src/host/r101exports.h DESTINATION include)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION .)
 if(R101_BUILD_TOOLS)

@@ -22,7 +22,8 @@ run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(f ${LIBDIR}/libr101.so ${INCLUDEDIR}/r101/r101exports.h
           ${LIBDIR}/cmake/R101/R101Config.cmake ${LIBDIR}/cmake/R101/R101ConfigVersion.cmake
           ${LIBDIR}/cmake/R101/R101Targets.cmake ${LIBDIR}/pkgconfig/r101.pc
-          ${BINDIR}/r101 ${BINDIR}/libr101gui.so ${BINDIR}/r101host)
+          ${BINDIR}/r101 ${BINDIR}/libr101gui.so ${BINDIR}/r101host
+          ${LIBDIR}/libr101ondemand.so ${BINDIR}/libr101ondemand.so)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()

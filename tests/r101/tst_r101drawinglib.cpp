@@ -2,6 +2,8 @@
 // libraries above it, and the commands that print nothing run without the library; a command
 // line that draws loads it from the executable's own folder only, never from the current
 // folder or the library search path, and without it says so, writes nothing and exits 1.
+// The same holds one step further for the module's on-demand library (the trend's chart),
+// which the drawing library loads from its own folder only for a trend on paper.
 
 #include "processrun.h"
 #include "r101fixture.h"
@@ -32,6 +34,7 @@ class TestR101DrawingLibrary : public QObject {
     QString m_db;
     QString m_alone;     // a copy of r101 in a folder of its own, without the library
     QString m_planted;   // the current folder of its runs: a real drawing library in it
+    QString m_drawing;   // r101 with its drawing library and without the on-demand library
 
     QStringList withDb(const char *command) const
     {
@@ -53,6 +56,15 @@ private slots:
         m_planted = m_dir.filePath(QStringLiteral("planted"));
         QVERIFY(QFile::copy(QStringLiteral(R101_GUI_PATH),
                             m_planted + QLatin1Char('/') + QFileInfo(QStringLiteral(R101_GUI_PATH)).fileName()));
+#ifdef R101_ONDEMAND_PATH
+        QVERIFY(QFile::copy(QStringLiteral(R101_ONDEMAND_PATH),
+                            m_planted + QLatin1Char('/') + QFileInfo(QStringLiteral(R101_ONDEMAND_PATH)).fileName()));
+#endif
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("drawing")));
+        m_drawing = m_dir.filePath(QStringLiteral("drawing/") + QFileInfo(QStringLiteral(R101_TOOL_PATH)).fileName());
+        QVERIFY(QFile::copy(QStringLiteral(R101_TOOL_PATH), m_drawing));
+        QVERIFY(QFile::copy(QStringLiteral(R101_GUI_PATH), QFileInfo(m_drawing).absolutePath() + QLatin1Char('/')
+                                                                + QFileInfo(QStringLiteral(R101_GUI_PATH)).fileName()));
     }
 
     void printingNothingNeedsNoLibrary_data()
@@ -107,6 +119,44 @@ private slots:
         QVERIFY2(r.err.startsWith(QStringLiteral("r101 %1: cannot load the drawing library %2: ").arg(name, beside)),
                  qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("out"))));
+    }
+
+    // With its drawing library but without the on-demand library beside it (a copy in the
+    // current folder and on the search path): a trend on paper says which file it could not
+    // load and leaves no output; what draws without charts still works.
+    void trendChartNeedsTheOnDemandLibraryBesideIt_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("pdf") << "pdf --user TESTE --line 10 --date 10/03/2026 -o %OUT% --db %DB%" << 0;
+#ifdef R101_WITH_TRENDS
+        QTest::newRow("trend pdf") << "trend --format pdf --user TESTE --line 10 --from 09/03/2026 --to 10/03/2026 -o %OUT% --db %DB%"
+                                   << 1;
+#endif
+    }
+
+    void trendChartNeedsTheOnDemandLibraryBesideIt()
+    {
+#ifndef R101_ONDEMAND_PATH
+        QSKIP("the module is built without its on-demand library");
+#else
+        QFETCH(QString, command);
+        QFETCH(int, exitCode);
+        const QString out = m_dir.filePath(QStringLiteral("out"));
+        QFile::remove(out);
+        const Result r = run(m_drawing, withDb(qPrintable(command)), m_planted,
+                             { QStringLiteral("LD_LIBRARY_PATH=") + m_planted, QStringLiteral("PATH=") + m_planted });
+        QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
+        if (exitCode == 0) {
+            QVERIFY(QFileInfo(out).size() > 0);
+            return;
+        }
+        const QString beside = QFileInfo(m_drawing).absolutePath() + QLatin1Char('/')
+            + QFileInfo(QStringLiteral(R101_ONDEMAND_PATH)).fileName();
+        QVERIFY2(r.err.startsWith(QStringLiteral("r101 trend: Não foi possível carregar a biblioteca %1: ").arg(beside)),
+                 qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(out));
+#endif
     }
 
     // What the loader maps for the executable: Qt Core and Sql, none of Qt's drawing modules.

@@ -3,6 +3,7 @@
 // sheet's XML; the default file name in the user's documents folder; and every format on a
 // real full file system, which leaves nothing behind and says why.
 
+#include "messagerecord.h"
 #include "r101fixture.h"
 #include "fulldisk.h"
 #include "facility.h"
@@ -160,11 +161,7 @@ private slots:
         qunsetenv("XDG_CONFIG_HOME");
         // The numbers of the module's windows, as its application object sets them.
         QLocale::setDefault(logic::systemNumberLocale());
-        forms::setMessageBoxHook([this](QWidget *, QMessageBox::Icon, const QString &, const QString &text,
-                                        QMessageBox::StandardButtons) {
-            m_messages << text;
-            return QMessageBox::Ok;
-        });
+        fixture::recordMessages(m_messages);
         forms::setExecHook([this](QDialog *dialog) {
             if (auto *preview = qobject_cast<TCF_Preview7 *>(dialog)) {
                 preview->NumEdit1Enter(preview);

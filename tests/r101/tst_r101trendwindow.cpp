@@ -17,7 +17,6 @@
 #include "widgets/uihooks.h"
 #include "platform/db/connection.h"
 
-#include <QChartView>
 #include <QComboBox>
 #include <QPointer>
 #include <QScreen>

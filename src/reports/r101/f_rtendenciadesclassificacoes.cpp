@@ -1,5 +1,6 @@
 #include "reports/r101/f_rtendenciadesclassificacoes.h"
 
+#include "reports/r101/r101ondemand.h"
 #include "reports/r101/r101trendchart.h"
 #include "reports/r101/r101trendexport.h"
 #include "reports/r101/r101trendlayout.h"
@@ -9,20 +10,14 @@
 #include "widgets/speedbutton.h"
 #include "widgets/uihooks.h"
 
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QCursor>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QStackedBarSeries>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,10 +110,9 @@ void TF_RTendenciaDesclassificacoes::buildControls(const QVector<Line> &lines, d
     L_Vazio->hide();
     contentLayout()->addWidget(L_Vazio);
 
-    ChartView = new QChartView(this);
+    ChartView = r101::onDemand().createTrendChartView(this);
     ChartView->setObjectName(QStringLiteral("ChartView"));
     ChartView->setAccessibleName(QStringLiteral("Gráfico das desclassificações"));
-    ChartView->setRenderHint(QPainter::Antialiasing);
     ChartView->setMinimumHeight(330);
     contentLayout()->addWidget(ChartView, 3);
 
@@ -184,31 +178,18 @@ void TF_RTendenciaDesclassificacoes::showFigures()
     ChartView->setVisible(!f.empty());
     GridFiguras->setVisible(!f.empty());
 
-    QChart *old = ChartView->chart();
     const QLocale locale;
-    QChart *chart = r101::createTrendChart(f, locale, 1.5);
-    chart->setTitle(QStringLiteral("%1 — %2").arg(f.lineCaption, windowTitle()));
+    r101::ondemand::TrendChart chart = r101::trendChart(f, locale, 1.5);
+    chart.title = QStringLiteral("%1 — %2").arg(f.lineCaption, windowTitle());
     // Hovering a bar shows its caption, bucket and value.
-    for (QAbstractSeries *series : chart->series()) {
-        auto *bars = qobject_cast<QStackedBarSeries *>(series);
-        if (!bars)
-            continue;
-        for (QBarSet *set : bars->barSets()) {
-            connect(set, &QBarSet::hovered, this, [this, set, locale](bool on, int index) {
-                if (!on || index < 0 || index >= m_figures.buckets.size()) {
-                    QToolTip::hideText();
-                    return;
-                }
-                QToolTip::showText(QCursor::pos(),
-                                   QStringLiteral("%1 — %2: %3")
-                                       .arg(set->label(), r101::bucketLabel(m_figures.buckets.at(index), m_figures.scale),
-                                            figureText(locale, set->at(index), true)),
-                                   ChartView);
-            });
-        }
+    for (const r101::ondemand::BarSet &set : chart.bars) {
+        QStringList tips;
+        for (int i = 0; i < set.values.size(); ++i)
+            tips << QStringLiteral("%1 — %2: %3")
+                        .arg(set.caption, chart.categories.at(i), figureText(locale, set.values.at(i), true));
+        chart.tips << tips;
     }
-    ChartView->setChart(chart);
-    delete old;
+    r101::onDemand().showTrendChart(ChartView, chart);
 
     QStringList head{ QStringLiteral("Período"), QStringLiteral("Dias"), QStringLiteral("Lotes"),
                       QStringLiteral("Recebidos") };

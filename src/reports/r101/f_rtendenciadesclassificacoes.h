@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QChartView;
 class QComboBox;
 class QLabel;
 class QStandardItemModel;
@@ -53,7 +52,7 @@ public:
     forms::DateEdit *DE_DataFinal = nullptr;
     QComboBox *CB_Agrupamento = nullptr;
     QLabel *L_Vazio = nullptr;           // the sentence of an empty range
-    QChartView *ChartView = nullptr;
+    QWidget *ChartView = nullptr;      // a chart view of the on-demand library
     QTableView *GridFiguras = nullptr;
 
     // Computes the figures for the window's choices and shows them. A range the trend does

@@ -1,5 +1,6 @@
 #include "reports/r101/r101trendlayout.h"
 
+#include "reports/r101/r101ondemand.h"
 #include "reports/r101/r101trendchart.h"
 
 #include "platform/db/field.h"
@@ -240,11 +241,13 @@ void TrendLayout::buildTitle()
                  reportFont(10, true));
         return;
     }
+    // The library that draws the chart, loaded now: a layout that cannot draw it is refused
+    // before any page is made.
+    const ondemand::Api &charts = onDemand();
     auto *chart = t->add<report::Drawing>(QStringLiteral("ppGrafico"), 0.0, 1.0, kWidth, kChartHeight);
-    const std::shared_ptr<const TrendFigures> figures = m_figures;
-    const QLocale locale = m_locale;
-    chart->setPaint([figures, locale](QPainter &painter, const QRectF &target, const QSizeF &sizeMm) {
-        paintTrendChart(*figures, locale, painter, target, sizeMm);
+    const auto data = std::make_shared<const ondemand::TrendChart>(trendChart(*m_figures, m_locale));
+    chart->setPaint([&charts, data](QPainter &painter, const QRectF &target, const QSizeF &sizeMm) {
+        charts.paintTrendChart(*data, painter, target, sizeMm);
     });
 }
 
