@@ -6,6 +6,10 @@
 #include <QString>
 
 #ifdef Q_OS_WIN
+#include <QFile>
+
+#include <string>
+
 #include <qt_windows.h>
 #else
 #include <QFile>
@@ -28,11 +32,18 @@ inline QString moduleDirectory()
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             reinterpret_cast<LPCWSTR>(&moduleDirectory), &self))
         return QString();
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(self, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return QString();
-    const QString file = QDir::fromNativeSeparators(QString::fromWCharArray(path, int(length)));
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {   // a long path does not fit the first buffer
+        const DWORD length = GetModuleFileNameW(self, path.data(), DWORD(path.size()));
+        if (length == 0)
+            return QString();
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const QString file = QDir::fromNativeSeparators(QString::fromStdWString(path));
     return file.left(file.lastIndexOf(QLatin1Char('/')));
 }
 #else
@@ -53,5 +64,40 @@ inline QString moduleDirectory()
     return QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath();
 }
 #endif
+
+// The symbol name of the library fileName in moduleDirectory(): loaded from there and from
+// nowhere else (on Windows its own DLLs are looked for beside it first), and kept to the end
+// of the process. Null when it cannot be had: *reason then holds the system's reason, or is
+// empty when the library loaded without the symbol. *path: the file tried, empty when the
+// folder is unknown (never a search by the bare name).
+inline void *symbolBeside(const QString &fileName, const char *name, QString *path, QString *reason)
+{
+    path->clear();
+    reason->clear();
+    const QString folder = moduleDirectory();
+    if (folder.isEmpty())
+        return nullptr;
+    *path = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
+#ifdef Q_OS_WIN
+    HMODULE module = LoadLibraryExW(reinterpret_cast<LPCWSTR>(path->utf16()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) {
+        *reason = QStringLiteral("error %1").arg(GetLastError());
+        return nullptr;
+    }
+    return reinterpret_cast<void *>(GetProcAddress(module, name));
+#else
+    // Never unloaded: Qt keeps the types a library registers to the end.
+    void *handle = dlopen(QFile::encodeName(*path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle) {
+        // dlerror() starts with the file's name, which *path gives already.
+        *reason = QString::fromLocal8Bit(dlerror());
+        const QString prefix = *path + QStringLiteral(": ");
+        if (reason->startsWith(prefix))
+            reason->remove(0, prefix.size());
+        return nullptr;
+    }
+    return dlsym(handle, name);
+#endif
+}
 
 } // namespace platform
